@@ -1,5 +1,6 @@
 // The examples folder and docs/USAGE.md are what a new user starts from: the
-// example batch must run through, and both must keep up with the modules.
+// example batch and the guide's batch examples must run through, and both must
+// keep up with the modules.
 
 #include <gtest/gtest.h>
 
@@ -68,32 +69,72 @@ std::string BatchOfBuiltModules(const std::string& batch) {
   return kept;
 }
 
-TEST(Examples, TheExampleBatchRunsEveryCommandAndCoversTheBuiltModules) {
-  RegisterEveryBuiltModule();
-  const fs::path folder = qmbtest::FreshFolder("tools/examples");
+// A fresh folder holding the example data sets and all.qmb.
+fs::path FolderWithTheExamples(const std::string& name) {
+  const fs::path folder = qmbtest::FreshFolder(name);
   for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "examples")) {
     fs::copy_file(entry.path(), folder / entry.path().filename());
   }
-  const std::string all = rtl::ReadWholeFile((folder / "all.qmb").string());
-  const std::string built = BatchOfBuiltModules(all);
+  return folder;
+}
+
+// Runs the batch's commands of built modules in the folder, `runs` times: each
+// run must succeed with a section per command and no error message.
+void ExpectBatchRunsThrough(const fs::path& folder, const std::string& text, int runs) {
+  const std::string built = BatchOfBuiltModules(text);
   rtl::TextWriter batch((folder / "built.qmb").string());
   batch.Write(built);
   batch.Close();
   const std::vector<std::string> commands = BatchCommands(built);
-
-  // Twice: the second run replaces the first one's results.
-  for (int run = 1; run <= 2; ++run) {
+  for (int run = 1; run <= runs; ++run) {
     const qmbtest::Outcome outcome = qmbtest::Run(folder, "built.qmb");
-    ASSERT_EQ(outcome.status, 0) << "run " << run << ":\n" << outcome.err;
-    EXPECT_EQ(CountOf(outcome.out, ": Morvapc "), commands.size()) << "a section per command";
+    ASSERT_EQ(outcome.status, 0) << "run " << run << " of\n" << built << outcome.err;
+    EXPECT_EQ(CountOf(outcome.out, ": Morvapc "), commands.size()) << "a section per command of\n" << built;
     EXPECT_EQ(outcome.err.find("rror"), std::string::npos) << outcome.err;
   }
+}
+
+// The batch examples of the guide: the blocks fenced with ```qmb.
+std::vector<std::string> GuideBatchExamples(const std::string& guide) {
+  std::vector<std::string> examples;
+  const std::string open = "\n```qmb\n";
+  for (std::size_t at = guide.find(open); at != std::string::npos; at = guide.find(open, at)) {
+    const std::size_t start = at + open.size();
+    const std::size_t end = guide.find("\n```\n", start - 1);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a batch example that is not closed at " << guide.substr(start, 60);
+      break;
+    }
+    examples.push_back(guide.substr(start, end + 1 - start));
+    at = end + 1;
+  }
+  return examples;
+}
+
+TEST(Examples, TheExampleBatchRunsEveryCommandAndCoversTheBuiltModules) {
+  RegisterEveryBuiltModule();
+  const fs::path folder = FolderWithTheExamples("tools/examples");
+  const std::string all = rtl::ReadWholeFile((folder / "all.qmb").string());
+  // Twice: the second run replaces the first one's results.
+  ExpectBatchRunsThrough(folder, all, 2);
 
   const std::vector<std::string> inExamples = BatchCommands(all);
   for (std::int32_t number = 0; number < ModuleCount; ++number) {
     const std::string name(ModuleBatchNames[number]);
     if (!ModuleAvailable(number) || kNotInTheExamples.contains(name)) continue;
     EXPECT_NE(std::find(inExamples.begin(), inExamples.end(), name), inExamples.end()) << name << " is not in all.qmb";
+  }
+}
+
+TEST(Examples, TheUsersGuideBatchExamplesRunOnTheExampleData) {
+  RegisterEveryBuiltModule();
+  const std::string guide = rtl::ReadWholeFile((kSource / "docs" / "USAGE.md").string());
+  const std::vector<std::string> examples = GuideBatchExamples(guide);
+  ASSERT_GE(examples.size(), 6u) << "the guide's batch examples are fenced with ```qmb";
+  for (std::size_t k = 0; k < examples.size(); ++k) {
+    SCOPED_TRACE(examples[k]);
+    EXPECT_FALSE(BatchCommands(examples[k]).empty()) << "an example without a command";
+    ExpectBatchRunsThrough(FolderWithTheExamples("tools/guide-" + std::to_string(k + 1)), examples[k], 1);
   }
 }
 
