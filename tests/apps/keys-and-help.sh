@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Both programs on a virtual X display, driven by real key presses and clicks:
+#  - F1 opens the help page at the help context of the window that has the
+#    keyboard (the desktop's opener is one of the test's own, which notes the
+#    page it was asked to open);
+#  - in the data editor, chords with Alt or Ctrl type nothing into a label
+#    while the menus still open by Alt+letter, and a typed "ł" reaches the
+#    saved label whole;
+#  - a "1.5" pasted into the listing's Indent prompt is refused, not taken as 15.
+# Usage: keys-and-help.sh PATH-TO-MORVAPC PATH-TO-MVEDIT
+# Exits 77 (skipped) when the virtual display or xdotool is not installed.
+set -euo pipefail
+
+morvapc=$(realpath "$1")
+mvedit=$(realpath "$2")
+for tool in xvfb-run Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
+# Run again inside a display of its own.
+if [ -z "${MORVA_ON_VIRTUAL_DISPLAY:-}" ]; then
+  export MORVA_ON_VIRTUAL_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME/morva" "$XDG_RUNTIME_DIR" "$work/bin"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# The desktop's opener: notes each page it is asked to open, one a line.
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$work/opened"
+EOF
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+touch "$work/opened"
+
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# Waits until the condition holds, checking every tenth of a second, for half
+# a minute at most (a generous limit: the program may run under the sanitizers).
+limit=${MORVA_WAIT_LIMIT:-30}
+wait_until() {
+  local tries=$((limit * 10))
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shown() { local id; id=$(visible "$2") && [ -n "$id" ] && printf -v "$1" '%s' "$id"; }
+gone() { [ -z "$(visible "$1")" ]; }
+has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+opened() { grep -q "#context-$1\$" "$work/opened"; }
+# F1 on the window with the keyboard opens the help at `context`.
+help_opens() {
+  xdotool key F1
+  wait_until opened "$1" || fail "F1 did not open the help at context $1 (opened: $(tr '\n' ' ' <"$work/opened"))"
+}
+
+# ---- The data editor, on a matrix with the row labels Ab and Cd.
+printf '1 2L 3L 0\r\nAb Cd\r\nx y z\r\n1 2 3\r\n4 5 6\r\n' >"$work/labels.qmx"
+"$mvedit" "$work/labels.qmx" >"$work/mvedit.txt" 2>&1 &
+pids+=($!)
+editor=
+wait_until shown editor '^Mvedit' || fail "the data editor did not show"
+wait_until has_keyboard "$editor" || fail "the data editor did not get the keyboard"
+help_opens 123
+
+# Edit > Edit row labels by Alt+E; then the first row's label: after its text
+# come "ł", chords that type nothing, and Enter.
+xdotool key alt+e
+sleep 0.5
+xdotool key Return
+sleep 0.5
+xdotool mousemove --window "$editor" 30 120 click 1
+sleep 0.5
+xdotool key End
+xdotool type 'ł'
+xdotool key alt+1 alt+shift+3 alt+x ctrl+alt+1 ctrl+1
+xdotool key Return
+sleep 0.5
+# File > Save file, by Alt+F and S.
+saved_label() { grep -q $'^ *Ab\xc5\x82 Cd\r$' "$work/labels.qmx"; }
+xdotool key alt+f
+sleep 0.5
+xdotool key s
+wait_until saved_label || fail "the saved labels are not Abł and Cd: $(sed -n 2p "$work/labels.qmx" | od -c | head -2)"
+echo "the data editor saved the label Abł: the chords typed nothing"
+
+# Help > About by Alt+H and A: F1 there opens the about window's context.
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+about=
+wait_until shown about '^About Mvedit$' || fail "the about window did not show"
+wait_until has_keyboard "$about" || fail "the about window did not get the keyboard"
+help_opens 7
+xdotool key Return
+wait_until gone '^About Mvedit$' || fail "the about window stayed"
+
+# ---- The analysis program, opening on its Clustering page, where SAHN's button is.
+printf '[MainWindow]\r\nPage=2\r\n' >"$XDG_CONFIG_HOME/morva/morva.ini"
+"$morvapc" >"$work/morvapc.txt" 2>&1 &
+morvapc_pid=$!
+pids+=("$morvapc_pid")
+main=
+wait_until shown main '^Morvapc$' || fail "the main window did not show"
+wait_until has_keyboard "$main" || fail "the main window did not get the keyboard"
+help_opens 139
+
+# SAHN's dialog (its button clicked until the dialog shows): its help context,
+# and "1.5" typed into its first cell and copied.
+dialog=
+dialog_opened() {
+  shown dialog '^SAHN$' && return 0
+  xdotool mousemove --window "$main" 200 202 click 1
+  return 1
+}
+wait_until dialog_opened || fail "SAHN's dialog did not open"
+wait_until has_keyboard "$dialog" || fail "SAHN's dialog did not get the keyboard"
+help_opens 516
+xdotool type 1.5
+xdotool key ctrl+a ctrl+c
+
+# The listing by File > View listing; its Options > Indent by the keyboard
+# (Alt alone, then the arrows); the copied "1.5" pasted into the prompt and OK.
+xdotool windowfocus "$main"
+wait_until has_keyboard "$main" || fail "the main window did not get the keyboard back"
+xdotool key alt+f
+sleep 0.5
+xdotool key v
+listing=
+wait_until shown listing '^Report listing$' || fail "the listing did not show"
+wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
+xdotool key alt
+sleep 0.3
+xdotool key Right Right Down
+sleep 0.5
+xdotool key Return
+prompt=
+wait_until shown prompt '^Indent value$' || fail "the Indent prompt did not open"
+wait_until has_keyboard "$prompt" || fail "the Indent prompt did not get the keyboard"
+xdotool key ctrl+v
+sleep 0.3
+xdotool key Tab
+sleep 0.3
+xdotool key Return
+wait_until gone '^Indent value$' || fail "the Indent prompt did not close with OK"
+
+# File > Exit writes the settings: the indent is not 15.
+xdotool windowfocus "$main"
+wait_until has_keyboard "$main" || fail "the main window did not get the keyboard back"
+xdotool key alt+f
+sleep 0.5
+xdotool key x
+ended() { ! kill -0 "$morvapc_pid" 2>/dev/null; }
+wait_until ended || fail "the analysis program did not end"
+indent=$(tr -d '\r' <"$XDG_CONFIG_HOME/morva/morva.ini" | sed -n 's/^ListingIndent=//p')
+[ -n "$indent" ] || fail "no indent was written"
+[ "$indent" != 15 ] || fail "the pasted 1.5 became the indent 15"
+echo "F1 opened the contexts 123, 7, 139 and 516; the pasted 1.5 was refused (indent $indent)"
