@@ -19,6 +19,7 @@
 #include "matrix/Constu.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Snapshot.h"
 #include "platform/SystemColors.h"
 #include "platform/TextMetrics.h"
@@ -217,6 +218,64 @@ TEST_F(MorvapcWindows, PlacementsAndPageAreWrittenAtCloseAndRestoredAtTheNextSta
   const Rect bounds = second.GetPlacement().normal;
   EXPECT_EQ(bounds.Width(), 600);
   EXPECT_EQ(bounds.Height(), 320);
+}
+
+// Every window restored from a saved placement that would leave it partly
+// off the screen (or taller than it) opens whole within the screen.
+TEST_F(MorvapcWindows, EveryWindowRestoredFromItsPlacementLiesWithinTheScreen) {
+  const Rect screen = ScreenAreas().front();
+  const int w = screen.Width();
+  const int h = screen.Height();
+  const struct {
+    const char* name;
+    Rect saved;
+  } placements[] = {
+      {"off the bottom", {40, h - 100, 460, h + 200}},
+      {"off the right", {w - 100, 40, w + 320, 340}},
+      {"negative", {-300, -200, 120, 100}},
+      {"taller than the screen", {20, 20, 440, h + 220}},
+  };
+  const struct {
+    const char* window;
+    std::function<Form*(TMORVAF&)> open;
+  } windows[] = {
+      {"morvaF", [](TMORVAF& main) -> Form* { return &main; }},
+      {"DialogF",
+       [](TMORVAF& main) -> Form* {
+         main.Menu().Find("Configuration...")->Click();
+         return DialogForm();
+       }},
+      {"ListingF",
+       [](TMORVAF&) -> Form* {
+         ListingForm()->ShowListing();
+         return ListingForm();
+       }},
+      {"BatchF",
+       [](TMORVAF& main) -> Form* {
+         main.Menu().Find("Run batch file...")->Click();
+         return FindForm("BatchF");
+       }},
+  };
+  for (const auto& window : windows) {
+    for (const auto& placement : placements) {
+      SCOPED_TRACE(std::string(window.window) + ", " + placement.name);
+      const Rect& r = placement.saved;
+      SetKey("WinPos", window.window,
+             "0 1 -1 -1 -1 -1 " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                 " " + std::to_string(r.bottom) + " ");
+      TMORVAF& main = Start();
+      Form* form = window.open(main);
+      input::Flush();
+      ASSERT_NE(form, nullptr);
+      ASSERT_TRUE(form->Visible());
+      const Rect bounds = form->Bounds();
+      EXPECT_GE(bounds.left, screen.left);
+      EXPECT_GE(bounds.top, screen.top);
+      EXPECT_LE(bounds.right, screen.right);
+      EXPECT_LE(bounds.bottom, screen.bottom);
+      DestroyForms();
+    }
+  }
 }
 
 TEST_F(MorvapcWindows, EveryModuleButtonOpensItsDialogOrSaysItIsNotAvailable) {
