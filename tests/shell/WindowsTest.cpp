@@ -59,6 +59,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QListView>
 #include <QTimer>
 
@@ -725,6 +727,82 @@ TEST_F(MorvapcWindows, TheOverwriteQuestionShowsALongFileNameWhole) {
     });
     EXPECT_EQ(ShowOverwriteQuestion(c.file), oafCancel);
   }
+}
+
+// A name of thousands of characters: a few lines, its middle left out, the
+// whole name in the tooltip, and the window with its buttons on the screen.
+TEST_F(MorvapcWindows, TheOverwriteQuestionKeepsAVeryLongNameToAFewLinesOnTheScreen) {
+  std::string file;
+  while (file.size() < 3530) file += "/folder-with-a-long-name-" + std::to_string(file.size());
+  file += "/out.qmx";
+  std::string caption;
+  std::string tip;
+  Rect window;
+  Rect screen;
+  later.Post([&] {
+    auto* ask = dynamic_cast<Task_oafF*>(FindForm("ask_oafF"));
+    ASSERT_NE(ask, nullptr);
+    Snapshot(*ask, "overwrite-question-very-long-name.png");
+    caption = ask->FileLabel().Caption();
+    tip = qtbridge::FromQt(ask->FileLabel().Peer().widget->toolTip());
+    window = ask->Bounds();
+    screen = ScreenAreas().front();
+    for (Button* button : {&ask->AppendBtn(), &ask->OverwriteBtn(), &ask->CancelBtn()}) {
+      EXPECT_LE(button->Bounds().bottom, ask->ClientHeight()) << button->Caption();
+    }
+    ask->OverwriteBtn().Click();
+  });
+  EXPECT_EQ(ShowOverwriteQuestion(file), oafOverwrite);
+  EXPECT_LE(std::count(caption.begin(), caption.end(), '\n'), 5) << "at most six lines";
+  EXPECT_EQ(caption.substr(0, 10), file.substr(0, 10));
+  EXPECT_EQ(caption.substr(caption.size() - 8), "/out.qmx");
+  EXPECT_NE(caption.find("..."), std::string::npos);
+  std::erase(tip, '\n');
+  EXPECT_EQ(tip, file) << "the tooltip holds the whole name";
+  EXPECT_GE(window.left, screen.left);
+  EXPECT_GE(window.top, screen.top);
+  EXPECT_LE(window.right, screen.right);
+  EXPECT_LE(window.bottom, screen.bottom);
+}
+
+// An error box naming a file of thousands of characters (and markup in it)
+// shows the text as written, on lines that keep the box and its button on the
+// screen; the whole text is its tooltip.
+TEST_F(MorvapcWindows, AnErrorBoxWithAVeryLongFileNameStaysOnTheScreen) {
+  std::string file;
+  while (file.size() < 3530) file += "/<b>folder</b>-with-a-long-name-" + std::to_string(file.size());
+  file += "/out.qmx";
+  const std::string message = "Unable to open file " + file;
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  Rect box;
+  std::string text;
+  std::string tip;
+  bool plain = false;
+  shown.WhileShown = [&] {
+    auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const QRect frame = dialog->frameGeometry();
+    box = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    text = qtbridge::FromQt(dialog->text());
+    plain = dialog->textFormat() == Qt::PlainText;
+    // A tooltip that looks like markup is kept as escaped markup: read back as the text it shows.
+    if (auto* label = dialog->findChild<QLabel*>("qt_msgbox_label")) {
+      QString shownTip = QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText();
+      tip = qtbridge::FromQt(shownTip.remove(QChar::LineSeparator));
+    }
+  };
+  ShowErrorMessage(message);
+  const Rect screen = ScreenAreas().front();
+  EXPECT_GE(box.left, screen.left);
+  EXPECT_GE(box.top, screen.top);
+  EXPECT_LE(box.right, screen.right);
+  EXPECT_LE(box.bottom, screen.bottom);
+  EXPECT_TRUE(plain) << "the name's markup shows as written";
+  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 23);
+  EXPECT_EQ(text.substr(0, 25), message.substr(0, 25));
+  EXPECT_EQ(text.substr(text.size() - 8), "/out.qmx");
+  std::erase(tip, '\n');
+  EXPECT_EQ(tip, message) << "the tooltip holds the whole message";
 }
 
 TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {
