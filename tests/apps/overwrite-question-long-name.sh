@@ -3,7 +3,8 @@
 # and keys: STAND's run onto an output file that exists, whose name (pasted
 # into the dialog) is 3,541 characters long, asks "File exists!" in a window
 # that lies whole on the screen. Alt+O overwrites the file; on a second run,
-# a click on the Append button appends to it.
+# a click on the Append button appends to it. An error box naming a missing
+# input file of a name as long lies whole on the screen too.
 # Usage: overwrite-question-long-name.sh MORVAPC SCREEN-PICTURE EXAMPLES PICTURES-FOLDER
 # Exits 77 (skipped) when the virtual display, xdotool or xclip is not installed.
 set -euo pipefail
@@ -75,4 +76,28 @@ xdotool mousemove --window "$question" 60 $((height - 26)) click 1
 wait_until gone || fail "a click on Append did not answer the question"
 appended() { [ "$(size_of_file)" -gt "$after" ]; }
 wait_until appended || fail "a click on Append did not append to the file"
+# An error box that names a missing input file of a name as long lies on the screen too.
+wait_until run_ended || fail "the second run did not end"
+missing="$long/missing.qmx"
+printf '%s' "$missing" >"$work/missing.txt"
+start xclip -quiet -selection clipboard -i "$work/missing.txt"
+pasted_missing() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$missing" ]; }
+wait_until pasted_missing || fail "the missing name did not reach the clipboard"
+xdotool windowraise "$dialog"
+xdotool mousemove --window "$dialog" 300 51 click 1
+xdotool key End shift+Home ctrl+v Tab
+read -r _ height < <(size_of "$dialog")
+boxes() { visible '^Morvapc$' | grep -vx "$main" || true; }
+error_shown() {
+  window=$(boxes | head -1)
+  [ -n "$window" ] || { xdotool mousemove --window "$dialog" 50 $((height - 57)) click 1; return 1; }
+}
+wait_until error_shown || fail "no error box named the missing file"
+error_box=$window
+wait_until on_screen "$error_box" || fail "the error box lies off the screen: $(geometry_of "$error_box")"
+steady_picture "$error_box" "$pictures/error-box-long-name.png"
+xdotool key Return
+closed() { [ -z "$(boxes)" ]; }
+wait_until closed || fail "Return did not close the error box"
+
 echo "the question for a name of ${#output} characters lies on the screen ($(geometry_of "$question")); Alt+O and a click answer it (file $before, then $after bytes, then $(size_of_file)); picture in $pictures"
