@@ -1,5 +1,7 @@
 #include "platform/FileNameLines.h"
 
+#include <algorithm>
+
 #include "rtl/TextChars.h"
 
 namespace plat {
@@ -16,22 +18,104 @@ std::size_t FittingLength(std::string_view text, int width, const std::function<
   return fits;
 }
 
-}  // namespace
-
-std::vector<std::string> FileNameLines(std::string_view name, int width,
-                                       const std::function<int(std::string_view)>& widthOf) {
+// The text broken into lines no wider than `width`: a line ends after the
+// last of the `breakAfter` characters that fits on it (not one that starts
+// it), else between two characters.
+std::vector<std::string> BrokenLines(std::string_view text, int width,
+                                     const std::function<int(std::string_view)>& widthOf, std::string_view breakAfter) {
   std::vector<std::string> lines;
-  std::string_view rest = name;
+  std::string_view rest = text;
   while (widthOf(rest) > width) {
     std::size_t cut = FittingLength(rest, width, widthOf);
-    // A break after a folder's '/' (not after a leading one, which would stand alone).
-    const std::size_t slash = rest.substr(0, cut).find_last_of('/');
-    if (slash != std::string_view::npos && slash > 0) cut = slash + 1;
+    const std::size_t mark = rest.substr(0, cut).find_last_of(breakAfter);
+    if (mark != std::string_view::npos && mark > 0) cut = mark + 1;
     if (cut >= rest.size()) break;
     lines.emplace_back(rest.substr(0, cut));
     rest.remove_prefix(cut);
   }
   lines.emplace_back(rest);
+  return lines;
+}
+
+// Start in bytes of the longest end of `text` that fits, at least one character.
+std::size_t FittingStart(std::string_view text, int width, const std::function<int(std::string_view)>& widthOf) {
+  std::size_t start = rtl::PreviousCharacter(text, text.size());
+  for (std::size_t prev = rtl::PreviousCharacter(text, start); start > 0 && widthOf(text.substr(prev)) <= width;
+       prev = rtl::PreviousCharacter(text, prev)) {
+    start = prev;
+  }
+  return start;
+}
+
+// The last `count` lines of the name, broken from its end: a line starts
+// after the first '/' of the end that fits. Returns where the first of them starts.
+std::size_t LastLines(std::string_view name, int width, const std::function<int(std::string_view)>& widthOf,
+                      std::size_t count, std::vector<std::string>& lines) {
+  std::size_t start = name.size();
+  for (std::size_t n = 0; n < count && start > 0; ++n) {
+    const std::string_view rest = name.substr(0, start);
+    std::size_t cut = FittingStart(rest, width, widthOf);
+    const std::size_t slash = rest.find('/', cut);
+    if (cut > 0 && slash != std::string_view::npos && slash + 1 < rest.size()) cut = slash + 1;
+    lines.emplace(lines.begin(), rest.substr(cut));
+    start = cut;
+  }
+  return start;
+}
+
+}  // namespace
+
+std::vector<std::string> FileNameLines(std::string_view name, int width,
+                                       const std::function<int(std::string_view)>& widthOf) {
+  return BrokenLines(name, width, widthOf, "/");
+}
+
+std::vector<std::string> FileNameLines(std::string_view name, int width,
+                                       const std::function<int(std::string_view)>& widthOf, std::size_t maxLines) {
+  std::vector<std::string> lines = FileNameLines(name, width, widthOf);
+  maxLines = std::max<std::size_t>(maxLines, 2);
+  if (lines.size() <= maxLines) return lines;
+  const std::size_t headCount = maxLines / 2;
+  std::vector<std::string> tail;
+  const std::size_t tailStart = LastLines(name, width, widthOf, maxLines - headCount, tail);
+  lines.resize(headCount - 1);
+  std::size_t headEnd = 0;
+  for (const std::string& line : lines) headEnd += line.size();
+  // The last line from the start holds what fits beside the mark.
+  const std::string_view middle = name.substr(headEnd, tailStart > headEnd ? tailStart - headEnd : 0);
+  const int room = width - widthOf(kElision);
+  std::size_t kept = middle.empty() ? 0 : FittingLength(middle, room, widthOf);
+  if (!middle.empty() && widthOf(middle.substr(0, kept)) > room) kept = 0;
+  lines.push_back(std::string(middle.substr(0, kept)) + std::string(kElision));
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  return lines;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+std::vector<std::string> MessageLines(std::string_view message, int width,
+                                      const std::function<int(std::string_view)>& widthOf, std::size_t maxLines) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', start);
+    std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string& part : BrokenLines(line, width, widthOf, " /")) lines.push_back(std::move(part));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  maxLines = std::max<std::size_t>(maxLines, 3);
+  if (lines.size() <= maxLines) return lines;
+  const std::size_t headCount = (maxLines - 1) / 2;
+  const std::size_t tailCount = maxLines - 1 - headCount;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(headCount),
+              lines.end() - static_cast<std::ptrdiff_t>(tailCount));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(headCount), std::string(kElision));
   return lines;
 }
 

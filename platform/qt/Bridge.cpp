@@ -3,6 +3,7 @@
 #include "platform/DisplayText.h"
 #include "rtl/Cp1252.h"
 
+#include <QTextDocument>
 #include <QVariant>
 
 namespace plat::qtbridge {
@@ -35,6 +36,11 @@ Control* ControlOf(const QWidget* widget) {
 }
 
 QString ToQt(const std::string& bytes) { return QString::fromStdString(DisplayUtf8(bytes)); }
+
+QString PlainToolTip(const std::string& bytes) {
+  const QString tip = ToQt(bytes);
+  return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpacePre) : tip;
+}
 
 std::string FromQt(const QString& text) { return text.toStdString(); }
 

@@ -1,5 +1,6 @@
 #include "platform/Control.h"
 #include "platform/TextMetrics.h"
+#include "platform/ToolTip.h"
 
 #include "platform/CustomControl.h"
 #include "platform/Desktop.h"
@@ -376,5 +377,9 @@ void Control::PostMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_
 void Control::HandleMessage(const Message&) {}
 
 Control* Control::FromPeer(const ControlPeer* peer) { return peer ? qtbridge::ControlOf(peer->widget) : nullptr; }
+
+void SetPlainToolTip(Control& control, const std::string& text) {
+  control.Peer().widget->setToolTip(qtbridge::PlainToolTip(text));
+}
 
 }  // namespace plat

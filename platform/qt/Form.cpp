@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "platform/Guard.h"
 #include "platform/Modality.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/StdControls.h"
 #include "platform/qt/Peer.h"
 #include "rtl/StringList.h"
@@ -26,6 +27,22 @@ struct MenuItemPeer {
 };
 
 namespace {
+
+Rect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// Moves a window shown normally, and shortens it when it is taller (or
+// narrows it when it is wider) than the screen, so that it lies whole, its
+// frame included, within the available area of the screen that shows it.
+void KeepWholeOnScreen(QWidget* w) {
+  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const Rect frame = RectOf(w->frameGeometry());
+  const Rect client = RectOf(w->geometry());
+  const Rect placed = PlaceOnScreen(frame, ScreenAreas());
+  if (placed == frame) return;
+  w->setGeometry(placed.left + client.left - frame.left, placed.top + client.top - frame.top,
+                 placed.Width() - (frame.Width() - client.Width()),
+                 placed.Height() - (frame.Height() - client.Height()));
+}
 
 // The top-level widget of a form: a menu bar over the client area.
 class FormWidget : public QWidget {
@@ -53,9 +70,12 @@ class FormWidget : public QWidget {
     QWidget::resizeEvent(event);
     if (Form* form = TheForm()) RunGuarded([form] { form->NotifyResized(); });
   }
+  // The form's own show handler may size it; the window then takes its
+  // place on the screen, before it first appears there.
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (Form* form = TheForm(); form && form->OnShow) RunGuarded(form->OnShow);
+    if (!event->spontaneous()) KeepWholeOnScreen(this);
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
@@ -383,6 +403,7 @@ void Form::SetPlacement(const WindowPlacement& placement) {
   if (r.right > r.left && r.bottom > r.top) w->setGeometry(r.left, r.top, r.Width(), r.Height());
   if (placement.showCmd == 3) w->setWindowState(Qt::WindowMaximized);
   if (placement.showCmd == 2) w->setWindowState(Qt::WindowMinimized);
+  KeepWholeOnScreen(w);
 }
 
 Control* Form::ActiveControl() const {
@@ -415,6 +436,16 @@ Form* ActiveForm() {
 }
 
 Form* MainForm() { return TheRegistry().main; }
+
+std::vector<Rect> ScreenAreas() {
+  std::vector<Rect> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) areas.push_back(RectOf(primary->availableGeometry()));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) areas.push_back(RectOf(screen->availableGeometry()));
+  }
+  return areas;
+}
 
 int ScreenWidth() { return ScreenRect().Width(); }
 int ScreenHeight() { return ScreenRect().Height(); }

@@ -40,6 +40,8 @@ void Bind(QWidget* widget, Control* control);
 
 // Text shown: the bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
 QString ToQt(const std::string& bytes);
+// A tooltip that shows the text as written, even when it looks like markup.
+QString PlainToolTip(const std::string& bytes);
 // Text the user typed or picked (names of files included), in UTF-8.
 std::string FromQt(const QString& text);
 // Text for the component library, which works in single bytes of Windows-1252.
@@ -70,7 +72,8 @@ enum class MouseAction { Down, DoubleClick, Move, Up };
 // A mouse event at `p` in the control's client coordinates; with `clicks`, a
 // left release over the control that took the press is a click. A double
 // click fires OnDblClick only; the press it brings follows as Down with ssDouble.
-void FireMouse(Control& control, MouseAction action, MouseButton button, ShiftState shift, QPoint p, bool clicks = true);
+void FireMouse(Control& control, MouseAction action, MouseButton button, ShiftState shift, QPoint p,
+               bool clicks = true);
 
 // Makes sure the toolkit application exists (tests and programs that did not call InitApplication).
 void EnsureApplication();

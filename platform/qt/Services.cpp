@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
+#include "platform/FileNameLines.h"
 #include "platform/Form.h"
 #include "platform/Guard.h"
 #include "platform/MessageBox.h"
@@ -15,6 +16,8 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -24,8 +27,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -56,7 +63,6 @@ HeldButtons& TheHeldButtons() {
   return *filter;
 }
 
-
 class QtTimers : public TimerService {
  public:
   TimerId Start(std::uint32_t intervalMs, std::function<void()> tick) override {
@@ -81,10 +87,33 @@ class QtTimers : public TimerService {
   std::map<TimerId, QTimer*> timers_;
 };
 
+// A message's lines at most this wide, and this many: a message holding a
+// long file name (or any long text a user gave) keeps the box, its buttons
+// included, on the screen. The whole message is the text's tooltip then.
+constexpr int kMessageWidth = 560;
+constexpr std::size_t kMostMessageLines = 24;
+
+// Shows the message as plain text (a name that looks like markup is written
+// as it is) on the lines a screen can show.
+void SetMessageText(QMessageBox& box, const std::string& text) {
+  box.setTextFormat(Qt::PlainText);
+  const QFontMetrics metrics(box.font());
+  const auto widthOf = [&metrics](std::string_view part) {
+    return metrics.horizontalAdvance(qtbridge::ToQt(std::string(part)));
+  };
+  const std::vector<std::string> lines = MessageLines(text, kMessageWidth, widthOf, kMostMessageLines);
+  box.setText(qtbridge::ToQt(JoinedLines(lines)));
+  if (std::find(lines.begin(), lines.end(), std::string(kElision)) == lines.end()) return;
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+    label->setToolTip(qtbridge::PlainToolTip(JoinedLines(MessageLines(text, kMessageWidth, widthOf, SIZE_MAX))));
+  }
+}
+
 class QtMessageBoxes : public MessageBoxes {
  public:
   ModalResult Show(const std::string& text, MsgKind kind, MsgButtons buttons) override {
-    QMessageBox box(IconOf(kind), qtbridge::ToQt(ApplicationTitle()), qtbridge::ToQt(text));
+    QMessageBox box(IconOf(kind), qtbridge::ToQt(ApplicationTitle()), QString());
+    SetMessageText(box, text);
     static constexpr std::pair<MsgButtons, std::pair<QMessageBox::StandardButton, ModalResult>> kButtons[] = {
         {mbYes, {QMessageBox::Yes, mrYes}},
         {mbNo, {QMessageBox::No, mrNo}},

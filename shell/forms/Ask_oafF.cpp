@@ -5,6 +5,7 @@
 
 #include "platform/FileNameLines.h"
 #include "platform/TextMetrics.h"
+#include "platform/ToolTip.h"
 #include "shell/Ask_oaf.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr int kLineHeight = 18;
 // The name's column: as wide as the name, between these widths; a longer name takes more lines.
 constexpr int kNarrowestName = 250;
 constexpr int kWidestName = 520;
+// A name longer than this many lines loses its middle; the tooltip shows it whole.
+constexpr std::size_t kMostNameLines = 6;
+constexpr int kToolTipWidth = 640;
 constexpr int kExistsGap = 6;
 constexpr int kExistsWidth = 50;
 constexpr int kButtonGap = 38;
@@ -23,11 +27,6 @@ constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonStep = 120;
 
-std::string JoinedLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
 }  // namespace
 
 Task_oafF::Task_oafF() : plat::Form("ask_oafF") {
@@ -62,17 +61,19 @@ Task_oafF::Task_oafF() : plat::Form("ask_oafF") {
   fileText_->OnChange = [this] { LayOutName(); };
   OnShow = [this] {
     shownName_ = fileText_->Text();
-    fileLabel_->SetCaption(JoinedLines(nameLines_));
+    fileLabel_->SetCaption(plat::JoinedLines(nameLines_));
   };
 }
 
-// The name's column as wide as the name allows, its lines below one another,
-// "exists!" beside the first and the buttons under the last.
+// The name's column as wide as the name allows, its lines below one another
+// (a few at most, so that the buttons stay on the screen), "exists!" beside
+// the first and the buttons under the last.
 void Task_oafF::LayOutName() {
   const std::string name = fileText_->Text();
   const auto widthOf = [this](std::string_view text) { return plat::TextWidthIn(*fileLabel_, std::string(text)); };
   const int width = std::clamp(widthOf(name), kNarrowestName, kWidestName);
-  nameLines_ = plat::FileNameLines(name, width, widthOf);
+  nameLines_ = plat::FileNameLines(name, width, widthOf, kMostNameLines);
+  plat::SetPlainToolTip(*fileLabel_, plat::JoinedLines(plat::FileNameLines(name, kToolTipWidth, widthOf)));
   const int height = kLineHeight * static_cast<int>(nameLines_.size());
   fileLabel_->SetBounds(kNameLeft, kNameTop, width, height);
   const int existsLeft = kNameLeft + width + kExistsGap;

@@ -19,6 +19,7 @@
 #include "matrix/Constu.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/Snapshot.h"
 #include "platform/SystemColors.h"
 #include "platform/TextMetrics.h"
@@ -58,6 +59,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QListView>
 #include <QTimer>
 
@@ -217,6 +220,64 @@ TEST_F(MorvapcWindows, PlacementsAndPageAreWrittenAtCloseAndRestoredAtTheNextSta
   const Rect bounds = second.GetPlacement().normal;
   EXPECT_EQ(bounds.Width(), 600);
   EXPECT_EQ(bounds.Height(), 320);
+}
+
+// Every window restored from a saved placement that would leave it partly
+// off the screen (or taller than it) opens whole within the screen.
+TEST_F(MorvapcWindows, EveryWindowRestoredFromItsPlacementLiesWithinTheScreen) {
+  const Rect screen = ScreenAreas().front();
+  const int w = screen.Width();
+  const int h = screen.Height();
+  const struct {
+    const char* name;
+    Rect saved;
+  } placements[] = {
+      {"off the bottom", {40, h - 100, 460, h + 200}},
+      {"off the right", {w - 100, 40, w + 320, 340}},
+      {"negative", {-300, -200, 120, 100}},
+      {"taller than the screen", {20, 20, 440, h + 220}},
+  };
+  const struct {
+    const char* window;
+    std::function<Form*(TMORVAF&)> open;
+  } windows[] = {
+      {"morvaF", [](TMORVAF& main) -> Form* { return &main; }},
+      {"DialogF",
+       [](TMORVAF& main) -> Form* {
+         main.Menu().Find("Configuration...")->Click();
+         return DialogForm();
+       }},
+      {"ListingF",
+       [](TMORVAF&) -> Form* {
+         ListingForm()->ShowListing();
+         return ListingForm();
+       }},
+      {"BatchF",
+       [](TMORVAF& main) -> Form* {
+         main.Menu().Find("Run batch file...")->Click();
+         return FindForm("BatchF");
+       }},
+  };
+  for (const auto& window : windows) {
+    for (const auto& placement : placements) {
+      SCOPED_TRACE(std::string(window.window) + ", " + placement.name);
+      const Rect& r = placement.saved;
+      SetKey("WinPos", window.window,
+             "0 1 -1 -1 -1 -1 " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                 " " + std::to_string(r.bottom) + " ");
+      TMORVAF& main = Start();
+      Form* form = window.open(main);
+      input::Flush();
+      ASSERT_NE(form, nullptr);
+      ASSERT_TRUE(form->Visible());
+      const Rect bounds = form->Bounds();
+      EXPECT_GE(bounds.left, screen.left);
+      EXPECT_GE(bounds.top, screen.top);
+      EXPECT_LE(bounds.right, screen.right);
+      EXPECT_LE(bounds.bottom, screen.bottom);
+      DestroyForms();
+    }
+  }
 }
 
 TEST_F(MorvapcWindows, EveryModuleButtonOpensItsDialogOrSaysItIsNotAvailable) {
@@ -666,6 +727,82 @@ TEST_F(MorvapcWindows, TheOverwriteQuestionShowsALongFileNameWhole) {
     });
     EXPECT_EQ(ShowOverwriteQuestion(c.file), oafCancel);
   }
+}
+
+// A name of thousands of characters: a few lines, its middle left out, the
+// whole name in the tooltip, and the window with its buttons on the screen.
+TEST_F(MorvapcWindows, TheOverwriteQuestionKeepsAVeryLongNameToAFewLinesOnTheScreen) {
+  std::string file;
+  while (file.size() < 3530) file += "/folder-with-a-long-name-" + std::to_string(file.size());
+  file += "/out.qmx";
+  std::string caption;
+  std::string tip;
+  Rect window;
+  Rect screen;
+  later.Post([&] {
+    auto* ask = dynamic_cast<Task_oafF*>(FindForm("ask_oafF"));
+    ASSERT_NE(ask, nullptr);
+    Snapshot(*ask, "overwrite-question-very-long-name.png");
+    caption = ask->FileLabel().Caption();
+    tip = qtbridge::FromQt(ask->FileLabel().Peer().widget->toolTip());
+    window = ask->Bounds();
+    screen = ScreenAreas().front();
+    for (Button* button : {&ask->AppendBtn(), &ask->OverwriteBtn(), &ask->CancelBtn()}) {
+      EXPECT_LE(button->Bounds().bottom, ask->ClientHeight()) << button->Caption();
+    }
+    ask->OverwriteBtn().Click();
+  });
+  EXPECT_EQ(ShowOverwriteQuestion(file), oafOverwrite);
+  EXPECT_LE(std::count(caption.begin(), caption.end(), '\n'), 5) << "at most six lines";
+  EXPECT_EQ(caption.substr(0, 10), file.substr(0, 10));
+  EXPECT_EQ(caption.substr(caption.size() - 8), "/out.qmx");
+  EXPECT_NE(caption.find("..."), std::string::npos);
+  std::erase(tip, '\n');
+  EXPECT_EQ(tip, file) << "the tooltip holds the whole name";
+  EXPECT_GE(window.left, screen.left);
+  EXPECT_GE(window.top, screen.top);
+  EXPECT_LE(window.right, screen.right);
+  EXPECT_LE(window.bottom, screen.bottom);
+}
+
+// An error box naming a file of thousands of characters (and markup in it)
+// shows the text as written, on lines that keep the box and its button on the
+// screen; the whole text is its tooltip.
+TEST_F(MorvapcWindows, AnErrorBoxWithAVeryLongFileNameStaysOnTheScreen) {
+  std::string file;
+  while (file.size() < 3530) file += "/<b>folder</b>-with-a-long-name-" + std::to_string(file.size());
+  file += "/out.qmx";
+  const std::string message = "Unable to open file " + file;
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  Rect box;
+  std::string text;
+  std::string tip;
+  bool plain = false;
+  shown.WhileShown = [&] {
+    auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const QRect frame = dialog->frameGeometry();
+    box = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    text = qtbridge::FromQt(dialog->text());
+    plain = dialog->textFormat() == Qt::PlainText;
+    // A tooltip that looks like markup is kept as escaped markup: read back as the text it shows.
+    if (auto* label = dialog->findChild<QLabel*>("qt_msgbox_label")) {
+      QString shownTip = QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText();
+      tip = qtbridge::FromQt(shownTip.remove(QChar::LineSeparator));
+    }
+  };
+  ShowErrorMessage(message);
+  const Rect screen = ScreenAreas().front();
+  EXPECT_GE(box.left, screen.left);
+  EXPECT_GE(box.top, screen.top);
+  EXPECT_LE(box.right, screen.right);
+  EXPECT_LE(box.bottom, screen.bottom);
+  EXPECT_TRUE(plain) << "the name's markup shows as written";
+  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 23);
+  EXPECT_EQ(text.substr(0, 25), message.substr(0, 25));
+  EXPECT_EQ(text.substr(text.size() - 8), "/out.qmx");
+  std::erase(tip, '\n');
+  EXPECT_EQ(tip, message) << "the tooltip holds the whole message";
 }
 
 TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Layout, TabRows,
                              RowsCase{"RowsStopAtOneTabEach", 3, 50, 0, 65, 8, {3, 1, 65, 8}},
                              RowsCase{"WidthNeverBelowZero", 3, -1, 1, 65, 8, {1, 3, 0, 0}},
                              RowsCase{"MoreRowsThanPagesKeepOneTabEach", 2, 219, 3, 65, 8, {3, 1, 65, 8}},
-                             RowsCase{"NoPages", 0, 219, 0, 65, 8, {1, 0, 65, 8}}),
+                             RowsCase{"NoPages", 0, 219, 0, 65, 8, {1, 0, 65, 8}},
+                             // The listing's thirty sections: 31 pages in its seven rows, 400 high.
+                             RowsCase{"ThirtySectionsInSevenRows", 31, 399, 7, 80, 8, {7, 5, 70, 8}}),
                          CaseName());
 
 class NotebookTest : public ::testing::Test {
