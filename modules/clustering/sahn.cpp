@@ -11,6 +11,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnTiedTrees.h"
+#include "modules/similarity/undefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -119,6 +120,7 @@ class TSahnDataSet {
     }
     Sym_mx d(header_.type, n());
     Read(d, input_);
+    WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
     if (Similarity()) d.Scale(-1.0);
     ListOutputFile(output_ ? values_.output : std::string(), "Results will be stored in file: ");
     if (values_.FindTies()) {
