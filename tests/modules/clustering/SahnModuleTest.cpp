@@ -185,6 +185,35 @@ TEST_F(SahnRunTest, WarnsOf9999InTheInputAndOfWhatBecomesOfIt) {
   }
 }
 
+struct ToleranceCase {
+  const char* name;
+  const char* input;
+  double tol;
+  bool warned;
+};
+
+// A negative tolerance is taken: it counts no values as tied, not even equal
+// ones, in the first search of WARN and at every join of FIND; after the
+// first search WARN compares exactly whatever the tolerance.
+TEST_F(SahnRunTest, ANegativeToleranceFindsNoTiesWhereTheToleranceCounts) {
+  const char* const firstSearchTie = "2 3 3 0\r\n0\r\n1 0\r\n1 2 0\r\n";
+  const ToleranceCase cases[] = {
+      {"a tie of the first search, TOL 0", firstSearchTie, 0, true},
+      {"a tie of the first search, TOL -1", firstSearchTie, -1, false},
+      {"a tie after the first join, TOL -1", kTiedDistances, -1, true},
+  };
+  for (const ToleranceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({.input = Write("in.qmx", c.input), .tol = c.tol});
+    EXPECT_EQ(Listed("** Warning - at least one tie found that can influence clustering **"), c.warned);
+    EXPECT_EQ(services.warnings.size(), c.warned ? 1u : 0u);
+    EXPECT_EQ(Listed("Tie cut off:  -1.0000"), c.tol < 0);
+  }
+  Run({.input = Write("in.qmx", kTiedDistances), .ties = "FIND", .tol = -1});
+  EXPECT_TRUE(Listed("A single tree was found"));
+  EXPECT_EQ(SahnResults()->Count(), 1);
+}
+
 TEST_F(SahnRunTest, KeepsOneTreePerDataSetWithItsLabelsUntilReleased) {
   const std::string input = Write("two.qmx", std::string(kTiedDistances) + "2 3 3 0\r\n0\r\n1 0\r\n2 3 0\r\n");
   Run({.input = input, .method = "COMPLETE"});
