@@ -10,6 +10,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "matrix/MatrixList.h"
+#include "modules/similarity/undefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -121,6 +122,7 @@ void MstCompute(TMstRun& run) {
   {
     Sym_mx d(header.type, n, header.missingCode, header.missingValue);
     Read(d, *run.in);
+    WarnOfMarkedInput(MarkedPairsOf(d), &labels, similarity);
     MstPrim(d, similarity, graph);
   }
   ListLinks(graph, labels);

@@ -312,6 +312,14 @@ class TNjoinAdjacency {
 
 // The working value of a cluster's ranked dendrogram: the ranks of the gaps,
 // 1 going to the root's -1 and each next distinct value one more.
+//
+// The gaps compare exactly, not within the tie tolerance: they are depths of
+// nesting, 1 - (count + 1) / (D + 2) from whole counts by one formula, so
+// equal depths are equal to the last bit and distinct ones lie 1 / (D + 2)
+// apart. The tolerance is in the units of the input's values and serves the
+// choice of the pair to join; taken here, a tolerance of 1 / (D + 2) or more
+// would merge nested clusters into one level, and a negative one, which finds
+// no ties, would give equal depths different ranks.
 std::vector<double> DenseRanks(const std::vector<double>& gaps) {
   std::vector<double> sorted = gaps;
   sorted.push_back(-1.0);

@@ -11,6 +11,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnTiedTrees.h"
+#include "modules/similarity/undefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -119,6 +120,7 @@ class TSahnDataSet {
     }
     Sym_mx d(header_.type, n());
     Read(d, input_);
+    WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
     if (Similarity()) d.Scale(-1.0);
     ListOutputFile(output_ ? values_.output : std::string(), "Results will be stored in file: ");
     if (values_.FindTies()) {
@@ -255,9 +257,6 @@ void SahnRun(std::span<const TParamRec> params) {
   Kept().Reset();
   const TSahnRunValues values = RunValues(params);
   ListRunValues(values);
-  // Values tie when they differ by at most the tolerance: below 0 not even
-  // equal values would.
-  if (values.options.tol < 0.0) throw E_Morvapc("Tie tolerance must not be negative");
 
   TRunFiles files{.input = values.input, .output = values.output};
   if (!files.Open("tree")) return;

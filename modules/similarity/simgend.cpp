@@ -176,14 +176,20 @@ TSimgendDistance TSimgendComputer::Distance(std::int32_t i, std::int32_t j) cons
 
   TSimgendDistance result;
   if (countsLoci_) result.loci = Lc;
+  // Two populations with no allele scored in both are at no known distance;
+  // so are two whose identity is 0 (the distance -ln 0 is infinite) or
+  // cannot be computed. They get 9999, where 0 would call them identical.
+  if (all.counted == 0) {
+    result.value = UndefinedCoefficient;
+    return result;
+  }
   long double d = 0;
   switch (code_) {
     case sgBS: d = all.bs; break;
     case sgCHORD: d = 4 * (L - all.sqrtXY); break;
     case sgJC: {
-      // With no allele counted the share is undefined, like a share of 0.25 or less.
-      const long double f = all.counted == 0 ? 0 : static_cast<long double>(all.equal) / all.counted;
-      d = f > 0.25L ? 0.75L * std::log(3 / (4 * f - 1)) : SimgendUndefined;
+      const long double f = static_cast<long double>(all.equal) / all.counted;
+      d = f > 0.25L ? 0.75L * std::log(3 / (4 * f - 1)) : UndefinedCoefficient;
       break;
     }
     case sgNEI72:
@@ -191,13 +197,14 @@ TSimgendDistance TSimgendComputer::Distance(std::int32_t i, std::int32_t j) cons
       const long double den =
           code_ == sgNEI72 ? all.sxx * all.syy : Unbiased(ni, all.sxx, L) * Unbiased(nj, all.syy, L);
       const long double identity = IdentityRatio(all.sxy, den);
-      d = identity > 0 ? -std::log(identity) : 0;
+      d = identity > 0 ? -std::log(identity) : UndefinedCoefficient;
       break;
     }
-    case sgPREVOSTI: d = T > 0 && Lc >= 1 ? T / (2 * Lc) : 0; break;
-    case sgROGERS: d = Lc == 0 ? 0 : T / (2 * Lc); break;
+    // A locus counts whenever an allele does, so Lc >= 1 here.
+    case sgPREVOSTI:
+    case sgROGERS: d = T / (2 * Lc); break;
     case sgHILLIS:
-    case sgHILLISUB: d = T > 0 ? -std::log(T / Lc) : 0; break;
+    case sgHILLISUB: d = T > 0 ? -std::log(T / Lc) : UndefinedCoefficient; break;
     case sgARC: d = T > 0 ? std::sqrt(T / Lc) : 0; break;
     case sgROGERSW: d = std::sqrt(all.d2 / (2 * L)); break;
   }
@@ -289,24 +296,30 @@ std::string TitleLine(const TSimgendRun& run) {
   return line;
 }
 
-// The strict lower triangle, each row closed by its diagonal 0; returns the
-// loci counted for the last pair.
-std::int32_t SimgendCoefficient(const TSimgendRun& run, const TOtuData& data) {
+// What the distances of a data set came to beyond the output body.
+struct TSimgendOutcome {
+  std::int32_t loci = 0;  // loci counted for the last pair
+  TMarkedPairs marked;    // pairs that got 9999
+};
+
+// The strict lower triangle, each row closed by its diagonal 0.
+TSimgendOutcome SimgendCoefficient(const TSimgendRun& run, const TOtuData& data) {
   const TSimgendComputer computer(*data.matrix, run.code, run.L, run.sampleSizes.get(), run.loci.get());
   TTriangleWriter writer(run.out.get(), 7);
   const std::string pattern = " %" + Config().fileFormat;
-  std::int32_t loci = 0;
+  TSimgendOutcome outcome;
   const std::int32_t n = data.n();
   for (std::int32_t i = 1; i <= n; ++i) {
     ProgressRow(i, n);
     for (std::int32_t j = 1; j < i; ++j) {
       const TSimgendDistance d = computer.Distance(i, j);
-      loci = d.loci;
+      outcome.loci = d.loci;
+      outcome.marked.Note(i, j, d.value);
       writer.PutValue(i, j, pattern, d.value);
     }
     writer.PutValue(i, i, pattern, 0.0);
   }
-  return loci;
+  return outcome;
 }
 
 void SimgendCompute(TSimgendRun& run) {
@@ -323,10 +336,11 @@ void SimgendCompute(TSimgendRun& run) {
   if (run.lociIn) ReadSideArray(*run.lociIn, run.lociArray, LociTexts, data.p(), run.loci);
   SimgendCheckFrequencies(*data.matrix, *data.labels);
 
-  const std::int32_t loci = SimgendCoefficient(run, data);
+  const TSimgendOutcome outcome = SimgendCoefficient(run, data);
+  WarnOfStoredMark(outcome.marked, data.labels.get(), run.keyword);
   if (run.L > 0) ListingWriteLine(rtl::Format("Number of loci: %d", run.L));
-  if (loci > 0) {
-    ListingWriteLine(header.missingCode == 0 ? rtl::Format("Number of loci: %d", loci)
+  if (outcome.loci > 0) {
+    ListingWriteLine(header.missingCode == 0 ? rtl::Format("Number of loci: %d", outcome.loci)
                                              : "Actual number of loci used may vary due to missing values.");
   }
   ListingWriteLine("(Genetic distance matrix stored in file: " + run.output);

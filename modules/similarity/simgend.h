@@ -4,13 +4,17 @@
 // of each population and the grouping of the alleles into loci.
 //
 // Missing values are deleted pairwise; the loci sums restart at each locus
-// and a locus counts for a pair when one of its alleles does.
+// and a locus counts for a pair when one of its alleles does. A distance that
+// cannot be computed (no allele scored in both populations, an identity of
+// 0, J&C's share of 0.25 or less) is stored as 9999 (UndefinedCoefficient),
+// and the run warns of it.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "modules/similarity/simdata.h"
+#include "modules/similarity/undefinedMark.h"
 #include "shell/Modules.h"
 
 // The computation's codes of the coefficients (the choice lists them
@@ -29,9 +33,6 @@ enum TSimgendCode : std::int32_t {
   sgROGERSW = 11,
 };
 inline constexpr std::int32_t SimgendCoeffCount = 11;
-// Stored by J&C when the share of identical values is 0.25 or less.
-inline constexpr double SimgendUndefined = 9999;
-
 // The code of the choice item numbered 1 .. 11.
 TSimgendCode SimgendCodeOfChoice(std::int32_t choice);
 

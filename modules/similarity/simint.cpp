@@ -201,6 +201,8 @@ inline long double Coefficient(const TSums& s) {
 }
 
 // s(i, j) for j = first .. last, into out[0 ..]: one loop per coefficient.
+// Two OTUs with no character in common are at no known distance: a distance
+// coefficient gives them 9999, where its formula would call them identical.
 template <TSimintCoeff C>
 void RowValues(const TOtuTable& table, const double* w, std::int32_t i, std::int32_t first, std::int32_t last,
                double* out) {
@@ -210,7 +212,12 @@ void RowValues(const TOtuTable& table, const double* w, std::int32_t i, std::int
       continue;
     }
     const TPair pair{table.Values(i), table.Values(j), table.Present(i), table.Present(j), table.p(), w};
-    *out = static_cast<double>(Coefficient<C>(Sums<FactsOf(C).sums>(pair)));
+    const TSums sums = Sums<FactsOf(C).sums>(pair);
+    if (FactsOf(C).outputType == mtDissimilarity && sums.n == 0 && i != j) {
+      *out = UndefinedCoefficient;
+    } else {
+      *out = static_cast<double>(Coefficient<C>(sums));
+    }
   }
 }
 
@@ -290,21 +297,26 @@ struct TSimintRun : TSimilarityRun {
   TSimintCoeff coeff = siDIST;
 };
 
-// The coefficients of one data set, written as the output body.
-void SimintCoefficient(TSimintRun& run, TOtuData& data) {
+// The coefficients of one data set, written as the output body; returns the
+// pairs that got 9999.
+TMarkedPairs SimintCoefficient(TSimintRun& run, TOtuData& data) {
+  TMarkedPairs marked;
   std::vector<double> weights;
-  if (run.coeff == siCHISQ && !SimintChisqPrepare(*data.matrix, weights)) return;
+  if (run.coeff == siCHISQ && !SimintChisqPrepare(*data.matrix, weights)) return marked;
   const TSimintComputer computer(*data.matrix, run.coeff, std::move(weights));
   TTriangleWriter writer(run.out.get(), 5);
   const std::string pattern = " %" + Config().fileFormat;
+  const bool distance = SimintOutputType(run.coeff) == mtDissimilarity;
   const std::int32_t n = data.n();
   std::vector<double> row(static_cast<std::size_t>(n));
   for (std::int32_t i = 1; i <= n; ++i) {
     ProgressRow(i, n);
     computer.Row(i, row);
-    if (!writer.Writes()) continue;
     for (std::int32_t j = 1; j <= i; ++j) {
       const double s = row[static_cast<std::size_t>(j - 1)];
+      // Only a distance stores the mark; a similarity of 9999 is a value.
+      if (distance) marked.Note(i, j, s);
+      if (!writer.Writes()) continue;
       if (run.coeff == siN) {
         writer.Put(i, j, rtl::Format(" %d", static_cast<std::int32_t>(s)));
       } else {
@@ -312,6 +324,7 @@ void SimintCoefficient(TSimintRun& run, TOtuData& data) {
       }
     }
   }
+  return marked;
 }
 
 // One data set: header, data, output header and body, listing.
@@ -332,7 +345,7 @@ void SimintCompute(TSimintRun& run) {
   TOtuData data = ReadOtuData(*run.in, header, run.byRows);
   ListingWriteLine(rtl::Format("Result will be a %d by %d matrix", data.n(), data.n()));
   if (run.out) WriteOtuHeader(*run.out, SimintOutputType(run.coeff), data, Config().fileFormat);
-  SimintCoefficient(run, data);
+  WarnOfStoredMark(SimintCoefficient(run, data), data.labels.get(), run.keyword);
   ListOutputFile(run.output, "Results stored in file: ");
 }
 

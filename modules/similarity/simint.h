@@ -4,13 +4,16 @@
 //
 // Missing values are deleted pairwise: a character counts for a pair only when
 // both OTUs have it. A coefficient whose denominator is not positive (or whose
-// count of characters is too small) is stored as 0.
+// count of characters is too small) is stored as 0, but a distance between
+// two OTUs with no character in common as 9999 (UndefinedCoefficient), and
+// the run warns of it.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "modules/similarity/simdata.h"
+#include "modules/similarity/undefinedMark.h"
 #include "shell/Modules.h"
 
 // The coefficients, numbered as the items of the choice.

@@ -59,7 +59,7 @@ const std::array<TParamRec, 6> kParams = {
 };
 
 // q / r, or 9999 when the test says the value cannot be computed.
-double Ratio(double q, double r, bool undefined) { return undefined ? SimqualUndefined : q / r; }
+double Ratio(double q, double r, bool undefined) { return undefined ? UndefinedCoefficient : q / r; }
 
 }  // namespace
 
@@ -81,27 +81,27 @@ double SimqualValue(TSimqualCoeff coeff, const TSimqualCounts& k, bool diagonal)
     case sqUN2: return Ratio(a, a + 2 * (b + c), a + 2 * (b + c) <= 0);
     case sqK1: return Ratio(a, b + c, b + c == 0);
     case sqK2:
-      if (a + b <= 0 || a + c <= 0) return SimqualUndefined;
+      if (a + b <= 0 || a + c <= 0) return UndefinedCoefficient;
       return (a / (a + b) + a / (a + c)) * 0.5;
     case sqUN4:
       // Undefined, like the others, when a margin is 0.
-      if (a + b <= 0 || a + c <= 0 || b + d <= 0 || c + d <= 0) return SimqualUndefined;
+      if (a + b <= 0 || a + c <= 0 || b + d <= 0 || c + d <= 0) return UndefinedCoefficient;
       return (a / (a + b) + a / (a + c) + d / (b + d) + d / (c + d)) * 0.25;
     case sqO: {
       const double product = (a + b) * (a + c);
-      return product <= 0 ? SimqualUndefined : a / std::sqrt(product);
+      return product <= 0 ? UndefinedCoefficient : a / std::sqrt(product);
     }
     case sqUN5: {
       const double product = (a + b) * (a + c) * (b + d) * (c + d);
-      return product <= 0 ? SimqualUndefined : a * d / std::sqrt(product);
+      return product <= 0 ? UndefinedCoefficient : a * d / std::sqrt(product);
     }
     case sqY: return Ratio(a * d - b * c, a * d + b * c, a * d + b * c <= 0);
     case sqPHI: {
       const double product = (a + b) * (a + c) * (b + d) * (c + d);
-      return product <= 0 ? SimqualUndefined : (a * d - b * c) / std::sqrt(product);
+      return product <= 0 ? UndefinedCoefficient : (a * d - b * c) / std::sqrt(product);
     }
   }
-  return SimqualUndefined;
+  return UndefinedCoefficient;
 }
 
 std::string DefaultRealText(double value) {
@@ -161,18 +161,23 @@ struct TSimqualRun : TSimilarityRun {
   double minus = 0;
 };
 
-// The lower triangle with its diagonal, written as it is computed.
-void SimqualCoefficient(const TSimqualRun& run, const TOtuData& data) {
+// The lower triangle with its diagonal, written as it is computed; returns
+// the pairs that got 9999.
+TMarkedPairs SimqualCoefficient(const TSimqualRun& run, const TOtuData& data) {
   const TOtuTable table(*data.matrix);
   TTriangleWriter writer(run.out.get(), 7);
+  TMarkedPairs marked;
   const std::int32_t n = data.n();
   for (std::int32_t i = 1; i <= n; ++i) {
     ProgressRow(i, n);
     for (std::int32_t j = 1; j <= i; ++j) {
       const TSimqualCounts counts = SimqualCount(table, i, j, run.coeff, run.plus, run.minus);
-      writer.PutValue(i, j, " %10.7f", SimqualValue(run.coeff, counts, i == j));
+      const double s = SimqualValue(run.coeff, counts, i == j);
+      marked.Note(i, j, s);
+      writer.PutValue(i, j, " %10.7f", s);
     }
   }
+  return marked;
 }
 
 std::string TitleSecondLine(const TSimqualRun& run) {
@@ -194,7 +199,7 @@ void SimqualCompute(const TSimqualRun& run) {
   const TOtuData data = ReadOtuData(*run.in, header, run.byRows);
   ListingWriteLine(rtl::Format("Result will be a %d by %d matrix", data.n(), data.n()));
   if (run.out) WriteOtuHeader(*run.out, mtSimilarity, data, Config().fileFormat);
-  SimqualCoefficient(run, data);
+  WarnOfStoredMark(SimqualCoefficient(run, data), data.labels.get(), run.keyword);
   ListingWriteLine("Results stored in file: " + run.output);
 }
 

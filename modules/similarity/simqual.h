@@ -5,12 +5,14 @@
 // Coefficients 1 to 5 count matches (m) and mismatches (u) over any states;
 // 6 to 16 take two-state data and count the 2 x 2 table of the positive and
 // negative codes (a: both +, b: + -, c: - +, d: both -). Missing values are
-// deleted pairwise. A coefficient that cannot be computed is stored as 9999.
+// deleted pairwise. A coefficient that cannot be computed is stored as 9999
+// (UndefinedCoefficient), and the run warns of it.
 
 #include <cstdint>
 #include <span>
 
 #include "modules/similarity/simdata.h"
+#include "modules/similarity/undefinedMark.h"
 #include "shell/Modules.h"
 
 enum TSimqualCoeff : std::int32_t {
@@ -32,9 +34,6 @@ enum TSimqualCoeff : std::int32_t {
   sqPHI,
 };
 inline constexpr std::int32_t SimqualCoeffCount = 16;
-// Stored for a coefficient that cannot be computed.
-inline constexpr double SimqualUndefined = 9999;
-
 struct TSimqualCounts {
   double m = 0, u = 0;                // matches, mismatches
   double a = 0, b = 0, c = 0, d = 0;  // the 2 x 2 table

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "matrix/MatrixFiles.h"
+#include "matrix/MatrixIO.h"
 #include "modules/BuiltModules.h"
 #include "rtl/TextFile.h"
 #include "shell/Modules.h"
@@ -111,12 +115,36 @@ std::vector<std::string> GuideBatchExamples(const std::string& guide) {
   return examples;
 }
 
+// The levels of the first tree of a tree file.
+std::vector<double> TreeLevels(const fs::path& file) {
+  rtl::TextReader f(file.string());
+  std::unique_ptr<rtl::StringList> comments;
+  TMatrixHeader header;
+  ReadMatrixHeader(f, comments, header, false, {mtTreeDissimilarity, mtTreeSimilarity});
+  Label_mx labels(header.rows);
+  if (header.rowLabelCode == lcBlock) ReadLabels(labels, f);
+  Tree_mx tree(header.type, header.rows);
+  Read(tree, f);
+  std::vector<double> levels;
+  for (std::int32_t k = 1; k < tree.n(); ++k) levels.push_back(tree.GetValue(k));
+  return levels;
+}
+
 TEST(Examples, TheExampleBatchRunsEveryCommandAndCoversTheBuiltModules) {
   RegisterEveryBuiltModule();
   const fs::path folder = FolderWithTheExamples("tools/examples");
   const std::string all = rtl::ReadWholeFile((folder / "all.qmb").string());
   // Twice: the second run replaces the first one's results.
   ExpectBatchRunsThrough(folder, all, 2);
+
+  // The animals' tree joins at similarities of their coefficient, within 0 .. 1:
+  // a pair whose coefficient could not be computed would join at 9999.
+  const std::vector<double> levels = TreeLevels(folder / "animals-upgma.qmx");
+  ASSERT_EQ(levels.size(), 19u);
+  for (const double level : levels) {
+    EXPECT_GE(level, 0);
+    EXPECT_LE(level, 1);
+  }
 
   const std::vector<std::string> inExamples = BatchCommands(all);
   for (std::int32_t number = 0; number < ModuleCount; ++number) {

@@ -474,11 +474,6 @@ std::vector<Case> Cases() {
        "line 1 (*MDSCALE O=dis.qmx N=5 R=o.qmx DH=o.dh): Number of dimensions (5) must be less than the number of "
        "points (5)\n",
        {"o.qmx", "o.dh"}},
-      {"SahnNegativeTolerance",
-       {kIn, dis},
-       "*SAHN O=dis.qmx TOL=-1 R=o.tre\r\n" + kNext,
-       "line 1 (*SAHN O=dis.qmx TOL=-1 R=o.tre): Tie tolerance must not be negative\n",
-       {"o.tre"}},
       // Nothing has run yet: no batch line is named.
       {.name = "TenthBatchParameter",
        .files = {kIn},

@@ -155,6 +155,65 @@ TEST_F(SahnRunTest, JoinsTheMostSimilarPairFirstAndKeepsSimilarityLevels) {
   EXPECT_EQ(tree.Labels->GetLabel(3), "OTU-3");
 }
 
+struct MarkedInputCase {
+  const char* input;
+  const char* method;
+  const char* warning;
+  std::int32_t node;  // the node whose level is the 9999
+};
+
+// 9999 marks a coefficient that could not be computed; clustered as a value,
+// it makes its pair the most alike of similarities and the farthest apart of
+// distances, and the run says so.
+TEST_F(SahnRunTest, WarnsOf9999InTheInputAndOfWhatBecomesOfIt) {
+  const MarkedInputCase cases[] = {
+      {"3 4L 4 0\r\nw x y z\r\n1\r\n0.9 1\r\n9999 0.7 1\r\n0.85 0.75 0.6 1\r\n", "SINGLE",
+       "The input holds 9999 (a coefficient that could not be computed) for 1 pair of OTUs: (w, y); taken as the "
+       "largest similarity, these pairs are joined first",
+       1},
+      {"2 4 4 0\r\n0\r\n1 0\r\n9999 2 0\r\n3 9999 5 0\r\n", "COMPLETE",
+       "The input holds 9999 (a coefficient that could not be computed) for 2 pairs of OTUs: (1, 3), (2, 4); "
+       "taken as the largest distance, these pairs are joined last",
+       2},
+  };
+  for (const MarkedInputCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    Run({.input = Write("in.qmx", c.input), .method = c.method});
+    EXPECT_EQ(services.warnings, std::vector<std::string>{c.warning});
+    EXPECT_TRUE(Listed(std::string("Warning: ") + c.warning));
+    EXPECT_EQ((*SahnResults())[0].GetValue(c.node), 9999);
+  }
+}
+
+struct ToleranceCase {
+  const char* name;
+  const char* input;
+  double tol;
+  bool warned;
+};
+
+// A negative tolerance is taken: it counts no values as tied, not even equal
+// ones, in the first search of WARN and at every join of FIND; after the
+// first search WARN compares exactly whatever the tolerance.
+TEST_F(SahnRunTest, ANegativeToleranceFindsNoTiesWhereTheToleranceCounts) {
+  const char* const firstSearchTie = "2 3 3 0\r\n0\r\n1 0\r\n1 2 0\r\n";
+  const ToleranceCase cases[] = {
+      {"a tie of the first search, TOL 0", firstSearchTie, 0, true},
+      {"a tie of the first search, TOL -1", firstSearchTie, -1, false},
+      {"a tie after the first join, TOL -1", kTiedDistances, -1, true},
+  };
+  for (const ToleranceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({.input = Write("in.qmx", c.input), .tol = c.tol});
+    EXPECT_EQ(Listed("** Warning - at least one tie found that can influence clustering **"), c.warned);
+    EXPECT_EQ(services.warnings.size(), c.warned ? 1u : 0u);
+    EXPECT_EQ(Listed("Tie cut off:  -1.0000"), c.tol < 0);
+  }
+  Run({.input = Write("in.qmx", kTiedDistances), .ties = "FIND", .tol = -1});
+  EXPECT_TRUE(Listed("A single tree was found"));
+  EXPECT_EQ(SahnResults()->Count(), 1);
+}
+
 TEST_F(SahnRunTest, KeepsOneTreePerDataSetWithItsLabelsUntilReleased) {
   const std::string input = Write("two.qmx", std::string(kTiedDistances) + "2 3 3 0\r\n0\r\n1 0\r\n2 3 0\r\n");
   Run({.input = input, .method = "COMPLETE"});

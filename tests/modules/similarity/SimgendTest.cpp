@@ -1,6 +1,7 @@
 // SIMGEND's distances against references computed by independent tools (or
 // by formula where no tool has them), and the module's rules for edge cases:
-// identical populations, J&C's 9999, ArcCos at 1, negative frequencies.
+// identical populations, the distances stored as 9999, ArcCos at 1, negative
+// frequencies.
 
 #include <cmath>
 #include <functional>
@@ -133,16 +134,31 @@ TEST(SimgendPair, MissingValuesDropAllelesAndLociPairwise) {
   EXPECT_EQ(prevosti.loci, 1);
   EXPECT_NEAR(prevosti.value, 0.2 / 2, 1e-15);
   EXPECT_NEAR(TSimgendComputer(*data, sgROGERS, 0, nullptr, &loci).Distance(2, 1).value, std::sqrt(0.02) / 2, 1e-15);
-  // No locus at all in common: ROGERS stores 0 like PREVOSTI.
-  const auto none = Populations({{0.4, 0.6, -1, -1}, {-1, -1, 0.3, 0.7}}, 1);
-  EXPECT_EQ(TSimgendComputer(*none, sgROGERS, 0, nullptr, &loci).Distance(2, 1).value, 0);
-  EXPECT_EQ(TSimgendComputer(*none, sgPREVOSTI, 0, nullptr, &loci).Distance(2, 1).value, 0);
 }
 
-TEST(SimgendPair, UnbiasedDistancesStayFiniteForSmallSamples) {
+// Populations with no allele scored in both are at no known distance: every
+// coefficient stores 9999, where most formulas would sum over nothing and
+// call them identical.
+TEST(SimgendPair, PopulationsWithNoAlleleInCommonAreAtDistance9999) {
+  const auto none = Populations({{0.4, 0.6, -1, -1}, {-1, -1, 0.3, 0.7}}, 1);
+  ivect_mx loci(4);
+  for (int k = 1; k <= 4; ++k) loci.Put(k, (k + 1) / 2);
+  vect_mx sizes(2);
+  sizes.Put(1, 10);
+  sizes.Put(2, 10);
+  for (int choice = 1; choice <= SimgendCoeffCount; ++choice) {
+    const TSimgendCode code = SimgendCodeOfChoice(choice);
+    const TSimgendDistance d = TSimgendComputer(*none, code, 2, &sizes, &loci).Distance(2, 1);
+    EXPECT_EQ(d.value, UndefinedCoefficient) << code;
+    EXPECT_EQ(d.loci, 0) << code;
+  }
+}
+
+TEST(SimgendPair, UnbiasedDistancesWithoutAnIdentityStore9999) {
   // With one individual each and L = 3, 2 N Sxx - L is negative for the first
-  // population: the product under the root is negative and the identity is
-  // taken as 0 (for HILLIS-UB the first population's loci give 0 products).
+  // population: the product under the root is negative and the identity
+  // cannot be computed (for HILLIS-UB the first population's loci give 0
+  // products and add nothing to the identity).
   const auto data = Populations({{0.5, 0.5, 0.5, 0.5}, {1, 0, 1, 0}});
   vect_mx sizes(2);
   sizes.Put(1, 1);
@@ -150,9 +166,7 @@ TEST(SimgendPair, UnbiasedDistancesStayFiniteForSmallSamples) {
   ivect_mx loci(4);
   for (int k = 1; k <= 4; ++k) loci.Put(k, (k + 1) / 2);
   for (TSimgendCode code : {sgNEIUB, sgHILLISUB}) {
-    const double d = TSimgendComputer(*data, code, 3, &sizes, &loci).Distance(2, 1).value;
-    EXPECT_TRUE(std::isfinite(d)) << code;
-    EXPECT_EQ(d, 0) << code;
+    EXPECT_EQ(TSimgendComputer(*data, code, 3, &sizes, &loci).Distance(2, 1).value, UndefinedCoefficient) << code;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "rtl/TextFile.h"
 #include "tests/support/Qmbrun.h"
@@ -28,6 +29,53 @@ TEST(SimilarityBatch, OneRunOfEachModuleMatchesTheGoldenFilesAndListing) {
   EXPECT_EQ(outcome.err, "");
   for (const char* file : {"simint-corr.qmx", "simint-n.qmx", "simqual-j.qmx", "simgend-rogers.qmx", "listing.txt"}) {
     qmbtest::ExpectSameAsGolden(folder / file, golden / file);
+  }
+}
+
+struct WarningCase {
+  const char* name;
+  const char* data;
+  const char* batch;
+  const char* messages;
+};
+
+// A coefficient that could not be computed is a warning at the batch line that
+// stored it and at each line that clusters the matrix, saying what comes of
+// the pairs; the batch runs through.
+TEST(SimilarityBatch, Stored9999IsAWarningAtEveryBatchLineThatMakesOrUsesIt) {
+  const WarningCase cases[] = {
+      {"similarities", "1 5L 5 0\na b c d e\n0 0 0 0 0\n0 0 0 0 0\n1 1 1 0 0\n1 1 0 1 0\n0 0 0 1 1\n",
+       "*SIMQUAL O=data.qmx D=YES C=J R=s.qmx\n*SAHN O=s.qmx R=s.tre\n*NJOIN O=s.qmx R1=nj.tre\n*MST O=s.qmx R=s.gra\n",
+       "line 1 (*SIMQUAL O=data.qmx D=YES C=J R=s.qmx): warning: J could not be computed for 1 pair of OTUs: "
+       "(a, b); stored as 9999, which clustering takes as a value\n"
+       "line 2 (*SAHN O=s.qmx R=s.tre): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest similarity, these pairs are joined first\n"
+       "line 3 (*NJOIN O=s.qmx R1=nj.tre): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest similarity, these pairs are joined first\n"
+       "line 4 (*MST O=s.qmx R=s.gra): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest similarity, these pairs are joined first\n"},
+      {"distances", "1 4L 4 1 -9\na b c d\n1 2 -9 -9\n-9 -9 3 4\n1 3 3 6\n3 4 2 5\n",
+       "*SIMINT O=data.qmx C=DIST R=s.qmx\n*SAHN O=s.qmx R=s.tre\n*NJOIN O=s.qmx R1=nj.tre\n*MST O=s.qmx R=s.gra\n",
+       "line 1 (*SIMINT O=data.qmx C=DIST R=s.qmx): warning: DIST could not be computed for 1 pair of OTUs: "
+       "(a, b); stored as 9999, which clustering takes as a value\n"
+       "line 2 (*SAHN O=s.qmx R=s.tre): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest distance, these pairs are joined last\n"
+       "line 3 (*NJOIN O=s.qmx R1=nj.tre): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest distance, these pairs are joined last\n"
+       "line 4 (*MST O=s.qmx R=s.gra): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 1 pair of OTUs: (a, b); taken as the largest distance, these pairs are joined last\n"},
+  };
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("similarity") / "marked" / c.name);
+    for (const auto& [name, text] : {std::pair{"data.qmx", c.data}, std::pair{"run.qmb", c.batch}}) {
+      rtl::TextWriter f((folder / name).string());
+      f.Write(text);
+      f.Close();
+    }
+    const qmbtest::Outcome outcome = qmbtest::Run(folder, "run.qmb");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, c.messages);
   }
 }
 

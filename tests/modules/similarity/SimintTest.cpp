@@ -169,6 +169,29 @@ TEST(SimintPair, SkippedDiagonalsAre0AndComputedOnesFollowTheFormula) {
   EXPECT_NEAR(TSimintComputer(data, siMORISIT2).Value(1, 1), 1, 1e-15);
 }
 
+// Two OTUs scored on disjoint characters are at no known distance: 9999 for
+// every distance coefficient, where a sum over nothing would make them
+// identical; a similarity coefficient keeps its guard's 0. An OTU with no
+// value at all is still at 0 from itself.
+TEST(SimintPair, OtusWithNoCharacterInCommonAreAtDistance9999) {
+  Rect_mx data(4, 3, 1, -1);
+  const double cells[4][3] = {{1, -1, -1}, {2, -1, -1}, {-1, 3, -1}, {-1, 4, -1}};
+  for (int k = 1; k <= 4; ++k) {
+    for (int i = 1; i <= 3; ++i) data.putxij(k, i, cells[k - 1][i - 1]);
+  }
+  for (std::int32_t c = 1; c <= SimintCoeffCount; ++c) {
+    const auto coeff = static_cast<TSimintCoeff>(c);
+    SCOPED_TRACE(c);
+    const bool distance = SimintOutputType(coeff) == mtDissimilarity;
+    std::vector<double> weights = {0.25, 0.25, 0.25, 0.25};
+    const TSimintComputer computer(data, coeff, weights);
+    EXPECT_EQ(computer.Value(2, 1), distance ? UndefinedCoefficient : 0);
+    if (distance) {
+      EXPECT_EQ(computer.Value(3, 3), 0);
+    }
+  }
+}
+
 TEST(SimintChisq, ProfilesAndWeightsLeaveMissingCellsOut) {
   // Missing value 99: were it counted, OTU 1's total would be 102 instead of 3.
   Rect_mx data(3, 2, 1, 99);
