@@ -144,6 +144,21 @@ struct TInputFileCloser {
 using TInputMatrixFile = std::unique_ptr<rtl::TextReader, TInputFileCloser>;
 using TOutputMatrixFile = std::unique_ptr<rtl::TextWriter>;
 
+// While it lives, the named files count as open for input, so that no
+// output file is opened over them: the input files a run is given (before
+// the module opens them, whatever its order), the batch file whose commands
+// run. The names are paths, as full names are (MatrixFileFullName).
+class TInputsInUse {
+ public:
+  explicit TInputsInUse(std::vector<std::string> names);
+  ~TInputsInUse();
+  TInputsInUse(const TInputsInUse&) = delete;
+  TInputsInUse& operator=(const TInputsInUse&) = delete;
+
+ private:
+  std::vector<std::string> names_;
+};
+
 // Shows the overwrite/append prompt for an existing file: 'O' overwrite,
 // 'A' append, 'F' refuse (cancel, or no prompt installed).
 char AskOverwriteAppend(const std::string& fullName);
