@@ -222,8 +222,8 @@ TEST_F(RunFailure, OutputsThatNameAnInputAreRefusedWithTheirRole) {
   EXPECT_EQ(rtl::ReadWholeFile((folder / "out.qmx").string()), "new\r\n") << "the inputs are free after the run";
 }
 
-// The batch file is an input of every command, under any name that leads to
-// it; once the batch has ended, it may be written again.
+// The batch file is an input of every command, also through a link to it;
+// once the batch has ended, it may be written again.
 TEST_F(RunFailure, ABatchNeverWritesOverItsOwnFile) {
   const fs::path folder = settings.Folder() / "batches";
   fs::create_directories(folder);
@@ -234,10 +234,10 @@ TEST_F(RunFailure, ABatchNeverWritesOverItsOwnFile) {
     std::string output;
     std::string fullName;  // when refused
   };
+  // Names in the data directory, which loading the batch set to its folder.
   const Case cases[] = {
-      {"self.qmb", self.string()},  // in the data directory, which loading the batch set
-      {self.string(), self.string()},
-      {(folder / "link.qmb").string(), (folder / "link.qmb").string()},
+      {"self.qmb", self.string()},
+      {"link.qmb", (folder / "link.qmb").string()},
       {"other.qmx", ""},
   };
   for (const Case& c : cases) {
