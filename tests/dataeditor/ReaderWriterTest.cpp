@@ -367,6 +367,8 @@ TEST(EditorWriter, CommentLinesStayWithinWhatTheReadersTake) {
   };
   for (const Case& c : cases) {
     TMatrixStr m(1, 1, 1, 0, "", &c.comments);
+    m.SetCell(1, 0, "R1");
+    m.SetCell(0, 1, "C1");
     m.SetCell(1, 1, "5");
     if (!c.error.empty()) {
       EXPECT_EQ(WriteError(m), c.error) << c.name;
