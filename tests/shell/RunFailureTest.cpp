@@ -278,10 +278,11 @@ TEST_F(RunFailure, ARunStoppedBeforeItsOutputsListsWhy) {
       {"*SAHN T=WRITE O=in.qmx",
        "Output file for fake output is a file open for input: " + folder + "/in.qmx\nChoose another output file name."},
   };
+  // The last words of the section, before the empty lines that close it.
   const auto expectEnd = [this](const std::string& reason, const std::string& what) {
-    const std::string text = LastSectionText();
-    const std::string end = "\n\nRun stopped: " + reason + "\n";
-    EXPECT_TRUE(text.ends_with(end)) << what << ":\n" << text;
+    std::string text = LastSectionText();
+    while (text.ends_with('\n')) text.pop_back();
+    EXPECT_TRUE(text.ends_with("\n\nRun stopped: " + reason)) << what << ":\n" << text;
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunBatch({c.command}), TBatchEnd::Failed) << c.command;
