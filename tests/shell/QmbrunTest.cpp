@@ -307,8 +307,9 @@ TEST(Qmbrun, StoppedRunsEndTheirListingWithTheReason) {
     const qmbtest::Outcome outcome = qmbtest::Run(folder, "--overwrite " + std::string(c.name) + ".qmb");
     EXPECT_EQ(outcome.status, 1) << c.name;
     EXPECT_EQ(outcome.err, "line 2 (" + c.command + "): " + c.message + "\n") << c.name;
-    EXPECT_NE(outcome.out.find("\r\n\r\nRun stopped: " + c.message + "\r\n"), std::string::npos) << c.name << ":\n"
-                                                                                                 << outcome.out;
+    EXPECT_NE(outcome.out.find("\r\n\r\nRun stopped: " + qmbtest::WithCrLf(c.message) + "\r\n"), std::string::npos)
+        << c.name << ":\n"
+        << outcome.out;
     qmbtest::ExpectSameAsGolden(folder / "listing.txt", Fixtures / (std::string(c.name) + ".expected.txt"));
 
     std::set<std::string> after = qmbtest::FileNames(folder);
