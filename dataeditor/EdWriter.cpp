@@ -1,9 +1,11 @@
 #include "dataeditor/EdWriter.h"
 
 #include <functional>
+#include <optional>
 
 #include "dataeditor/EdReader.h"
 #include "matrix/Constu.h"
+#include "matrix/MatrixWords.h"
 #include "rtl/Convert.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
@@ -80,6 +82,16 @@ std::string HeaderLine(const TMatrixStr& m, int number) {
   return rtl::Format("%d %dL %dL %d %s", m.MatType, m.Rows, m.Cols, m.MissingCode, missing);
 }
 
+// The comment lines, within what the readers take before one header.
+void AddComments(std::vector<std::string>& out, const TMatrixStr& m, int number) {
+  if (!m.Comments) return;
+  TCommentLimit limit;
+  for (const auto& line : *m.Comments) {
+    if (const std::optional<std::string> refusal = limit.TryTake(line.size() + 1)) Refuse(number, *refusal + ".");
+    out.push_back('"' + line);
+  }
+}
+
 void AddBlock(std::vector<std::string>& out, int count, const std::function<std::string(int)>& item) {
   BlockLines block(out);
   for (int k = 1; k <= count; ++k) block.Add(item(k));
@@ -133,9 +145,7 @@ std::vector<std::string> EditorFileLines(const std::vector<const TMatrixStr*>& m
   int number = 0;
   for (const TMatrixStr* m : matrices) {
     ++number;
-    if (m->Comments) {
-      for (const auto& line : *m->Comments) out.push_back('"' + line);
-    }
+    AddComments(out, *m, number);
     out.push_back(HeaderLine(*m, number));
     AddBody(out, *m, CellWords(*m, number));
   }

@@ -12,7 +12,8 @@
 // The lines of a matrix file holding the matrices in order (without line ends).
 // Raises E_Morvapc naming the matrix, row and column of the first cell that
 // would be misread: an empty value or tree column label, or a text holding a
-// blank, a comma or a control character; and a header that does not fit its type.
+// blank, a comma or a control character; a header that does not fit its type;
+// and comment lines beyond what the readers take before a header.
 std::vector<std::string> EditorFileLines(const std::vector<const TMatrixStr*>& matrices);
 
 // Writes the lines (CR LF) as the file `fileName`, replaced whole

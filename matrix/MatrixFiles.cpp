@@ -291,11 +291,32 @@ std::string WithSystemReason(std::string text, const std::string& reason) {
   return std::move(text) + " (" + reason + ")";
 }
 
-void WriteMatrixComments(rtl::TextWriter& f, const rtl::StringList* comments) {
+void TCopiedComments::Add(const rtl::StringList* comments) {
   if (!comments) return;
+  constexpr std::size_t kLines = kMatrixCommentLineLimit - kTitleCommentLines;
+  constexpr std::size_t kCharacters = kMatrixLineLimit - kTitleCommentCharacters;
+  for (const std::string& line : *comments) {
+    lines_.push_back(line);
+    characters_ += line.size() + 2;
+    while (lines_.size() > kLines || characters_ > kCharacters) {
+      characters_ -= lines_.front().size() + 2;
+      lines_.pop_front();
+    }
+  }
+}
+
+void TCopiedComments::Write(rtl::TextWriter& f) const {
   GuardMatrixWrite([&] {
-    for (const std::string& line : *comments) f.WriteLine("\"" + line);
+    for (const std::string& line : lines_) f.WriteLine("\"" + line);
   });
+}
+
+void WriteMatrixComments(rtl::TextWriter& f, const rtl::StringList* comments) { WriteMatrixComments(f, {comments}); }
+
+void WriteMatrixComments(rtl::TextWriter& f, std::initializer_list<const rtl::StringList*> comments) {
+  TCopiedComments copied;
+  for (const rtl::StringList* list : comments) copied.Add(list);
+  copied.Write(f);
 }
 
 void WriteMatrixHeader(rtl::TextWriter& f, int type, int rows, int cols, int missingCode, double missingValue,

@@ -8,7 +8,9 @@
 // character '"', '\'', ';' or '`'), one header line and the body. Lines end
 // with CR LF when written; readers accept CR LF, LF and CR.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -87,8 +89,28 @@ bool ReadMatrixHeaderOrEnd(rtl::TextReader& f, std::unique_ptr<rtl::StringList>&
 // columns".
 void RefuseEmptyMatrix(const TMatrixHeader& header);
 
-// Each line of comments as a comment line; nothing for a null list.
+// The comment lines that an output matrix takes from its input matrices,
+// one list or several (null lists add nothing). What the header reader
+// takes before one header bounds them, less the room kept for the title
+// lines the module writes after them (kTitleCommentLines lines,
+// kTitleCommentCharacters characters): when the inputs hold more, the
+// oldest lines are left out, so that what the module writes reads back.
+class TCopiedComments {
+ public:
+  void Add(const rtl::StringList* comments);
+  // Each line kept as a comment line, after a double quote.
+  void Write(rtl::TextWriter& f) const;
+  std::size_t Count() const { return lines_.size(); }
+
+ private:
+  std::deque<std::string> lines_;
+  std::size_t characters_ = 0;  // as the reader counts them: quote and line end included
+};
+
+// The comment lines copied from the inputs' comments (TCopiedComments),
+// before an output matrix's title lines.
 void WriteMatrixComments(rtl::TextWriter& f, const rtl::StringList* comments);
+void WriteMatrixComments(rtl::TextWriter& f, std::initializer_list<const rtl::StringList*> comments);
 
 // The header line "type rows<letter> cols<letter> missingCode [missingValue]",
 // the letter being ' ', 'L', 'B' or 'E' for label codes 0 .. 3. The missing
@@ -143,6 +165,21 @@ struct TInputFileCloser {
 };
 using TInputMatrixFile = std::unique_ptr<rtl::TextReader, TInputFileCloser>;
 using TOutputMatrixFile = std::unique_ptr<rtl::TextWriter>;
+
+// While it lives, the named files count as open for input, so that no
+// output file is opened over them: the input files a run is given (before
+// the module opens them, whatever its order), the batch file whose commands
+// run. The names are paths, as full names are (MatrixFileFullName).
+class TInputsInUse {
+ public:
+  explicit TInputsInUse(std::vector<std::string> names);
+  ~TInputsInUse();
+  TInputsInUse(const TInputsInUse&) = delete;
+  TInputsInUse& operator=(const TInputsInUse&) = delete;
+
+ private:
+  std::vector<std::string> names_;
+};
 
 // Shows the overwrite/append prompt for an existing file: 'O' overwrite,
 // 'A' append, 'F' refuse (cancel, or no prompt installed).

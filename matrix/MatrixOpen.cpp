@@ -217,3 +217,15 @@ std::vector<std::string> TRunOutputs::Unwritten() const {
   }
   return unwritten;
 }
+
+TInputsInUse::TInputsInUse(std::vector<std::string> names) : names_(std::move(names)) {
+  OpenInputs().insert(OpenInputs().end(), names_.begin(), names_.end());
+}
+
+TInputsInUse::~TInputsInUse() {
+  std::vector<std::string>& inputs = OpenInputs();
+  for (const std::string& name : names_) {
+    const auto it = std::find(inputs.begin(), inputs.end(), name);
+    if (it != inputs.end()) inputs.erase(it);
+  }
+}

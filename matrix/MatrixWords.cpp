@@ -7,10 +7,10 @@ namespace {
 
 constexpr std::size_t kQuotedLength = 40;
 
-// "<what> too long for a matrix file (more than 16777216 characters) on line <n> of input file."
-[[noreturn]] void RefuseLength(std::string_view what, long line) {
-  throw E_Morvapc(std::string(what) + " too long for a matrix file (more than " +
-                  rtl::IntToStr(static_cast<std::int64_t>(kMatrixLineLimit)) + " characters)" + OnInputLine(line));
+// "<what> too long for a matrix file (more than 16777216 characters)".
+std::string LengthRefusal(std::string_view what) {
+  return std::string(what) + " too long for a matrix file (more than " +
+         rtl::IntToStr(static_cast<std::int64_t>(kMatrixLineLimit)) + " characters)";
 }
 
 }  // namespace
@@ -29,18 +29,23 @@ void CheckWordLength(std::string_view word, long line) {
 
 bool ReadMatrixLine(rtl::TextReader& f, std::string& line) {
   if (!f.ReadLine(line, kMatrixLineLimit)) return false;
-  if (line.size() > kMatrixLineLimit) RefuseLength("Line", f.LineNumber());
+  if (line.size() > kMatrixLineLimit) throw E_Morvapc(LengthRefusal("Line") + OnInputLine(f.LineNumber()));
   return true;
 }
 
-void TCommentLimit::Take(std::size_t length, long line) {
+std::optional<std::string> TCommentLimit::TryTake(std::size_t length) {
   if (lines_ == kMatrixCommentLineLimit) {
-    throw E_Morvapc("Too many comment lines for a matrix file (more than " +
-                    rtl::IntToStr(static_cast<std::int64_t>(kMatrixCommentLineLimit)) + ")" + OnInputLine(line));
+    return "Too many comment lines for a matrix file (more than " +
+           rtl::IntToStr(static_cast<std::int64_t>(kMatrixCommentLineLimit)) + ")";
   }
-  if (length >= kMatrixLineLimit - characters_) RefuseLength("Comment lines", line);
+  if (length >= kMatrixLineLimit - characters_) return LengthRefusal("Comment lines");
   characters_ += length + 1;
   ++lines_;
+  return std::nullopt;
+}
+
+void TCommentLimit::Take(std::size_t length, long line) {
+  if (const std::optional<std::string> refusal = TryTake(length)) throw E_Morvapc(*refusal + OnInputLine(line));
 }
 
 std::string OnInputLine(long line) { return " on line " + rtl::IntToStr(line) + " of input file."; }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,19 +36,27 @@ void CheckWordLength(std::string_view word, long line);
 // 16777216 characters) on line <n> of input file."
 bool ReadMatrixLine(rtl::TextReader& f, std::string& line);
 
+// The end of a read error's text that names where it was found:
+// " on line <line> of input file.", the line counted from the file's first line.
+std::string OnInputLine(long line);
+
 // No more comment lines than this stand before one matrix's header.
 inline constexpr std::size_t kMatrixCommentLineLimit = std::size_t{1} << 16;
 
 // The comment lines before one matrix's header hold no more than
-// kMatrixLineLimit characters together, each line counted with its line end,
-// and there are no more than kMatrixCommentLineLimit of them, so that endless
-// comment lines (from a pipe) are refused as an endless line is: E_Morvapc
-// "Comment lines too long for a matrix file (more than 16777216 characters)"
-// or "Too many comment lines for a matrix file (more than 65536)", and
-// " on line <n> of input file."
+// kMatrixLineLimit characters together, each line counted with its comment
+// character and its line end, and there are no more than
+// kMatrixCommentLineLimit of them, so that endless comment lines (from a
+// pipe) are refused as an endless line is.
 class TCommentLimit {
  public:
-  // Counts one comment line of `length` characters, read on line `line`.
+  // Counts one comment line of `length` characters, its comment character
+  // included. Beyond a limit it counts nothing and gives the refusal: "Comment
+  // lines too long for a matrix file (more than 16777216 characters)" or "Too
+  // many comment lines for a matrix file (more than 65536)".
+  std::optional<std::string> TryTake(std::size_t length);
+  // The same for a line read on line `line` of the input file: the refusal is
+  // raised as E_Morvapc, followed by " on line <n> of input file."
   void Take(std::size_t length, long line);
 
  private:
@@ -55,9 +64,12 @@ class TCommentLimit {
   std::size_t lines_ = 0;
 };
 
-// The end of a read error's text that names where it was found:
-// " on line <line> of input file.", the line counted from the file's first line.
-std::string OnInputLine(long line);
+// What a module adds after the comment lines it copies from its inputs: its
+// title lines, which name its files and options. Copied comments are kept
+// this far below the reader's limits (TCopiedComments), so that what a
+// module writes reads back.
+inline constexpr std::size_t kTitleCommentLines = 64;
+inline constexpr std::size_t kTitleCommentCharacters = std::size_t{1} << 16;
 
 // The word of line that starts at or after pos, or an empty view when the line
 // holds no more words; pos moves past the word.

@@ -40,25 +40,29 @@ bool IsDecimalReal(std::string_view t) {
   return i == n;
 }
 
-// True when a decimal text that from_chars found out of range is too large (not too small).
+// True when a decimal text that from_chars found out of range is too large (not
+// too small). The first significant digit stands pos places before the point
+// (after it when pos is negative), so the number is about 10^(pos + exponent);
+// pos is bounded by the text's length, so the sum is compared without adding.
 bool IsOverflow(std::string_view t) {
-  long long exp = 0;
-  size_t e = t.find_first_of("eE");
-  if (e != std::string_view::npos) {
-    std::string_view x = t.substr(e + 1);
-    if (!x.empty() && x[0] == '+') x.remove_prefix(1);
-    auto r = std::from_chars(x.data(), x.data() + x.size(), exp);
-    if (r.ec != std::errc()) return x.empty() || x[0] != '-';
-    t = t.substr(0, e);
-  }
-  // position of the first significant digit relative to the point
-  long long pos = 0;
-  size_t point = t.find('.');
-  size_t intLen = point == std::string_view::npos ? t.size() : point;
-  size_t first = t.find_first_of("123456789");
+  const size_t e = t.find_first_of("eE");
+  const std::string_view mantissa = t.substr(0, e);
+  const size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return false;
-  pos = first < intLen ? static_cast<long long>(intLen - first) : -static_cast<long long>(first - intLen - 1);
-  return pos + exp > 0;
+  const size_t point = mantissa.find('.');
+  const size_t intLen = point == std::string_view::npos ? mantissa.size() : point;
+  const long long pos =
+      first < intLen ? static_cast<long long>(intLen - first) : -static_cast<long long>(first - intLen - 1);
+  if (e == std::string_view::npos) return pos > 0;
+
+  std::string_view digits = t.substr(e + 1);
+  const bool negative = digits.front() == '-';
+  if (digits.front() == '-' || digits.front() == '+') digits.remove_prefix(1);
+  unsigned long long magnitude = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (r.ec != std::errc()) return !negative;  // an exponent beyond 64 bits: its sign decides
+  if (negative) return pos > 0 && magnitude < static_cast<unsigned long long>(pos);
+  return pos > 0 || magnitude > static_cast<unsigned long long>(-pos);
 }
 
 template <class T>

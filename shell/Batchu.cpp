@@ -1,6 +1,7 @@
 #include "shell/Batchu.h"
 
 #include "matrix/Constu.h"
+#include "matrix/MatrixFiles.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeGuard.h"
@@ -287,6 +288,8 @@ TBatchEnd TBatchRunner::Run(std::string_view parameters) {
   TBatchEnd end = TBatchEnd::Completed;
   try {
     TRunScope scope(view_, params_);
+    // The batch file is an input of every command: no command writes over it.
+    const TInputsInUse batchFile(fileName_.empty() ? std::vector<std::string>{} : std::vector{fileName_});
     RunCommands(SubstitutedCommands(BatchParameterWords(parameters)));
   } catch (const E_Morvapc_UserAbort& abort) {
     ClearAbort();

@@ -76,6 +76,8 @@ class TBatchRunner {
   const std::vector<int>& CommandFileLines() const { return fileLines_; }
 
   // Runs the loaded commands with the batch parameters (up to nine words).
+  // The batch file counts as an input of every command: an output named
+  // over it is refused.
   TBatchEnd Run(std::string_view parameters);
   // Next: ends the wait after a graphics module.
   void Next();

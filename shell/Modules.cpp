@@ -72,12 +72,11 @@ std::vector<TNamedFile> NamedFiles(std::span<const TParamRec> params, TParamType
 }
 
 // Refused before any file is opened: two outputs that name one file would
-// write over each other, and an output that is one of the inputs would
-// destroy the data being read (or feed the run its own results), whatever
-// the order in which the module opens its files.
-void RefuseClashingFiles(std::span<const TParamRec> params) {
+// write over each other, whatever the order in which the module opens them.
+// An output that is one of the inputs is refused by its opener, with its role
+// (the inputs count as open from the start: TInputsInUse).
+void RefuseOutputsNamingOneFile(std::span<const TParamRec> params) {
   const std::vector<TNamedFile> outputs = NamedFiles(params, ptOutFile);
-  const std::vector<TNamedFile> inputs = NamedFiles(params, ptInFile);
   for (auto output = outputs.begin(); output != outputs.end(); ++output) {
     for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
       if (SameMatrixFile(earlier->fullName, output->fullName)) {
@@ -85,12 +84,13 @@ void RefuseClashingFiles(std::span<const TParamRec> params) {
                         " are one file: " + output->param->fileName + "\nChoose another output file name.");
       }
     }
-    for (const TNamedFile& input : inputs) {
-      if (SameMatrixFile(input.fullName, output->fullName)) {
-        throw E_Morvapc(OutputOverInputMessage(output->param->prompt, output->fullName));
-      }
-    }
   }
+}
+
+std::vector<std::string> InputFullNames(std::span<const TParamRec> params) {
+  std::vector<std::string> names;
+  for (const TNamedFile& input : NamedFiles(params, ptInFile)) names.push_back(input.fullName);
+  return names;
 }
 
 // While it lives, an error box that the running module shows is held: the
@@ -143,12 +143,11 @@ void RunHoldingErrorBox(const TModuleRec& module, std::span<const TParamRec> par
   held.RaiseHeld();
 }
 
-// The end of a run's listing that names the outputs it opened and did not put
-// in place, after the reason when the run stopped at an error: the lines it
-// wrote before ("... stored in file: ...") speak of files that stay as they
-// were, or absent.
-void ListUnwritten(const std::vector<std::string>& unwritten, std::string_view reason) noexcept {
-  if (unwritten.empty()) return;
+// The end of a failed run's listing: the reason it stopped, then the outputs
+// it opened and did not put in place, since the lines it wrote before ("...
+// stored in file: ...") speak of files that stay as they were, or absent. A
+// run that went well lists only outputs it left unwritten, if any.
+void ListRunEnd(std::string_view reason, const std::vector<std::string>& unwritten) noexcept {
   try {
     if (!reason.empty()) {
       ListingWriteLine("");
@@ -208,15 +207,16 @@ void TWorkingParams::LoadParameters(const TModuleRec& module) {
 }
 
 void CallRunRoutine(const TModuleRec& module, std::span<const TParamRec> params) {
-  RefuseClashingFiles(params);
-  if (module.run == nullptr) return;
   TRunOutputs outputs;
   try {
+    RefuseOutputsNamingOneFile(params);
+    if (module.run == nullptr) return;
+    const TInputsInUse inputs(InputFullNames(params));
     RunHoldingErrorBox(module, params);
     outputs.Commit();
   } catch (const std::exception& error) {
-    ListUnwritten(outputs.Unwritten(), error.what());
+    ListRunEnd(error.what(), outputs.Unwritten());
     throw;
   }
-  ListUnwritten(outputs.Unwritten(), {});
+  ListRunEnd({}, outputs.Unwritten());
 }

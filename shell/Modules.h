@@ -106,10 +106,11 @@ void DescribeModule(std::int32_t number, TModuleRec& module);
 // Calls the module's run routine on a working copy: the one way the parameter
 // dialog and the batch runner start a run, so that every run fails alike.
 // - Before the routine: two output files that name one file refuse the run
-//   (E_Morvapc "Output files for <prompt> and <prompt> are one file: <name>"),
-//   and so does an output file that is one of the input files
-//   (OutputOverInputMessage with the output's prompt), before anything is
-//   opened.
+//   (E_Morvapc "Output files for <prompt> and <prompt> are one file: <name>").
+//   The input files it names count as open for input from then on
+//   (TInputsInUse), so that an output that is one of them is refused by its
+//   opener with the output's role, whatever the order in which the module
+//   opens its files.
 // - During it: an error box that the routine shows is held, not shown, and
 //   when the routine returns after one, the first held text is raised as
 //   E_Morvapc: a run that reported an error is a failed run, whose message the
@@ -122,6 +123,9 @@ void DescribeModule(std::int32_t number, TModuleRec& module);
 // - After it: the matrix files the run wrote take their places together when
 //   it went well; when it failed (an error, a reported error, a user abort),
 //   none does and every previous file stays as it was.
+// - A failed run, refused before the routine or stopped in it, ends its
+//   listing with an empty line and "Run stopped: <message>", then a line
+//   "Output file not written: <name>" for each output it had opened.
 void CallRunRoutine(const TModuleRec& module, std::span<const TParamRec> params);
 
 // A client's working copy of a module's parameter table.

@@ -153,8 +153,7 @@ class TConsensDataSet {
     title += files_.input2 ? " input2=" + values_.input2 : ", No. trees=" + std::to_string(Count());
     title += ", method=" + std::string(values_.method->name);
     GuardMatrixWrite([&] {
-      WriteMatrixComments(*files_.output, comments1_.get());
-      WriteMatrixComments(*files_.output, comments2_.get());
+      WriteMatrixComments(*files_.output, {comments1_.get(), comments2_.get()});
       files_.output->WriteLine(title);
       if (values_.method->usesS) files_.output->WriteLine("\"s =" + rtl::Format("%10.5f", values_.s));
     });

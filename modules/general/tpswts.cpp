@@ -92,12 +92,13 @@ void ReadValues(Rect_mx& x, rtl::TextReader& f, const TMatrixHeader& header, boo
 // The reference of the data set as DIM x p (row d = coordinate d): one row of
 // every landmark's coordinates in turn, a row per coordinate, or a row per
 // landmark. A one-row reference is read by rows whatever the input's layout.
-std::unique_ptr<Rect_mx> ReadReference(TTpswtsRun& run, std::int32_t p) {
+// Its comments go to the output's, after the data set's.
+std::unique_ptr<Rect_mx> ReadReference(TTpswtsRun& run, std::int32_t p, TCopiedComments& copied) {
   std::unique_ptr<rtl::StringList> comments;
   TMatrixHeader header;
   ReadMatrixHeader(*run.reference, comments, header, true, {mtRectangular});
   if (header.missingCode != 0) throw E_Morvapc("Sorry, no missing data allowed");
-  if (run.out) WriteMatrixComments(*run.out, comments.get());
+  copied.Add(comments.get());
   const std::int32_t dims = run.settings.dimensions, r = header.rows, c = header.cols;
   auto result = std::make_unique<Rect_mx>(dims, p);
   Rect_mx& reference = *result;
@@ -191,7 +192,8 @@ void TpswtsDataSet(TTpswtsRun& run) {
   TMatrixHeader header;
   ReadMatrixHeader(*run.in, comments, header, true, {mtRectangular});
   if (header.missingCode != 0) throw E_Morvapc("Sorry, no missing data allowed");
-  if (run.out) WriteMatrixComments(*run.out, comments.get());
+  TCopiedComments copied;
+  copied.Add(comments.get());
   comments.reset();
   const bool rows = run.landmarkRows;
   const std::int32_t n = rows ? header.cols : header.rows;
@@ -210,7 +212,8 @@ void TpswtsDataSet(TTpswtsRun& run) {
   Label_mx objectLabels(objectCode != lcNone ? n : 0);
   Read(x, *run.in, !rows, {&objectLabels, objectCode, true}, {nullptr, coordinateCode, false});
 
-  const std::unique_ptr<Rect_mx> reference = ReadReference(run, p);
+  const std::unique_ptr<Rect_mx> reference = ReadReference(run, p, copied);
+  if (run.out) copied.Write(*run.out);
   WriteTitles(run);
   ListingWriteLine("");
   const TTpsResult result = TpsWeightMatrix(run.settings, x, *reference);

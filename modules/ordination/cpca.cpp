@@ -159,9 +159,7 @@ class TCpcaDriver {
   std::int32_t g() const { return groups_.g(); }
   std::int32_t p() const { return p_; }
 
-  void CopyComments(const rtl::StringList* comments) {
-    for (rtl::TextWriter* f : outputs_) GuardMatrixWrite([&] { WriteMatrixComments(*f, comments); });
-  }
+  void CopyComments(const rtl::StringList* comments) { copied_.Add(comments); }
 
   void ReadDataMatrices() {
     rtl::TextReader& f = *run_.dataIn;
@@ -270,6 +268,7 @@ class TCpcaDriver {
   void WriteTitles() {
     const std::string title = run_.RawData() ? "\" B: input=" + run_.data : "\" CPCA: input=" + run_.covariances;
     for (rtl::TextWriter* f : outputs_) {
+      copied_.Write(*f);
       GuardMatrixWrite([&] { f->WriteLine(title + ", ngroups=" + rtl::IntToStr(g())); });
     }
   }
@@ -319,6 +318,7 @@ class TCpcaDriver {
 
   TCpcaRun& run_;
   std::vector<rtl::TextWriter*> outputs_;
+  TCopiedComments copied_;  // the groups' comments, for each output
   TCpcaGroups groups_;
   std::int32_t p_ = 0;
   bool labelled_ = false;

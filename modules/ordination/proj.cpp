@@ -142,8 +142,7 @@ class TProjDataSet {
 
   void WriteTitles() {
     GuardMatrixWrite([&] {
-      WriteMatrixComments(*output_, data_.comments.get());
-      WriteMatrixComments(*output_, Factors().comments.get());
+      WriteMatrixComments(*output_, {data_.comments.get(), Factors().comments.get()});
       output_->WriteLine("\" PROJ: data=" + run_.input + ", fact=" + run_.factorFile +
                          ", type=" + std::string(run_.method.name) + ", dir=" + (run_.byRows ? "Rows" : "Cols"));
     });

@@ -182,10 +182,10 @@ TPoolvcPool::TTest TPoolvcPool::Homogeneity(const Sym_mx& pooled) const {
 
 namespace {
 
-// The comment lines of the input's current matrix, to each given output.
-void CopyComments(const rtl::StringList* comments, const std::vector<TOutputMatrixFile*>& outputs) {
+// The comment lines of the groups' matrices, to each given output.
+void WriteComments(const TCopiedComments& comments, const std::vector<TOutputMatrixFile*>& outputs) {
   for (TOutputMatrixFile* f : outputs) {
-    if (*f) GuardMatrixWrite([&] { WriteMatrixComments(**f, comments); });
+    if (*f) comments.Write(**f);
   }
 }
 
@@ -202,6 +202,7 @@ void TakeVariableCount(TPoolvcRun& run, std::int32_t p, std::string_view mismatc
 
 // Mode 1: one rectangular data matrix per group, until the input is used up.
 void PoolFromData(TPoolvcRun& run) {
+  TCopiedComments copied;
   do {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
@@ -209,7 +210,7 @@ void PoolFromData(TPoolvcRun& run) {
     if (header.missingCode != 0) throw E_Morvapc(std::string(kNoMissing));
     RefuseEmptyMatrix(header);
     ++run.g;
-    CopyComments(comments.get(), run.Outputs());
+    copied.Add(comments.get());
     const std::int32_t n = run.varsAreRows ? header.cols : header.rows;
     TakeVariableCount(run, run.varsAreRows ? header.rows : header.cols,
                       run.varsAreRows ? "Numbers of variables not the same"
@@ -225,6 +226,7 @@ void PoolFromData(TPoolvcRun& run) {
     if (run.test) ListGroupDeterminant(*run.pool, "f");
   } while (!run.in->SeekEof());
 
+  WriteComments(copied, run.Outputs());
   const std::string title = "\" POOLVC: input=" + run.input + ", ngroups=" + std::to_string(run.g);
   for (TOutputMatrixFile* f : run.Outputs()) {
     if (*f) GuardMatrixWrite([&] { (*f)->WriteLine(title); });
@@ -265,6 +267,7 @@ void ReadSampleSizes(TPoolvcRun& run) {
 void PoolFromCovariances(TPoolvcRun& run) {
   ReadSampleSizes(run);
   const std::int32_t groups = static_cast<std::int32_t>(run.groupSizes.size());
+  TCopiedComments copied;
   for (std::int32_t i = 1; i <= groups; ++i) {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
@@ -275,7 +278,7 @@ void PoolFromCovariances(TPoolvcRun& run) {
     if (header.missingCode != 0) throw E_Morvapc(std::string(kNoMissing));
     RefuseEmptyMatrix(header);
     run.g = i;
-    CopyComments(comments.get(), {&run.pooledOut});
+    copied.Add(comments.get());
     TakeVariableCount(run, header.rows, "Numbers of variables not the same as in previous matrix");
     if (header.rowLabelCode != lcNone) {
       auto labels = std::make_shared<Label_mx>(header.rows);
@@ -293,6 +296,7 @@ void PoolFromCovariances(TPoolvcRun& run) {
   if (!run.vcv->SeekEof()) {
     throw E_Morvapc("Additional data in VCV file after reading " + std::to_string(groups) + " matrices");
   }
+  WriteComments(copied, {&run.pooledOut});
 }
 
 // The listing of the test of homogeneity of the group covariance matrices.

@@ -338,6 +338,49 @@ TEST(EditorWriter, RefusesHeadersThatDoNotFitTheirType) {
   }
 }
 
+// The comment lines of a matrix are saved only within what the readers take
+// before a header, so that a saved file opens again in both programs.
+TEST(EditorWriter, CommentLinesStayWithinWhatTheReadersTake) {
+  const auto numbered = [](int count) {
+    rtl::StringList lines;
+    for (int k = 1; k <= count; ++k) lines.Add("c" + std::to_string(k));
+    return lines;
+  };
+  // 256 lines of 65536 characters with quote and line end fill the limit.
+  const auto longLines = [](std::size_t lastLength) {
+    rtl::StringList lines;
+    for (int k = 1; k < 256; ++k) lines.Add(std::string(65534, 'x'));
+    lines.Add(std::string(lastLength, 'y'));
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    rtl::StringList comments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"as many lines as the readers take", numbered(65536), ""},
+      {"one line more", numbered(65537), "Matrix 1: Too many comment lines for a matrix file (more than 65536)."},
+      {"as many characters as the readers take", longLines(65534), ""},
+      {"one character more", longLines(65535),
+       "Matrix 1: Comment lines too long for a matrix file (more than 16777216 characters)."},
+  };
+  for (const Case& c : cases) {
+    TMatrixStr m(1, 1, 1, 0, "", &c.comments);
+    m.SetCell(1, 0, "R1");
+    m.SetCell(0, 1, "C1");
+    m.SetCell(1, 1, "5");
+    if (!c.error.empty()) {
+      EXPECT_EQ(WriteError(m), c.error) << c.name;
+      continue;
+    }
+    const std::string text = Joined(EditorFileLines({&m}));
+    auto f = rtl::TextReader::FromText(text);
+    ExpectAnalysisReads(f, m, 1);
+    EXPECT_EQ(ReadText(text).front()->Comments->Count(), c.comments.Count()) << c.name;
+  }
+}
+
 TEST(EditorWriter, ReplacesTheFileOnlyAfterACompleteWrite) {
   ScratchFolder folder;
   const std::string target = folder.File("data.qmx");

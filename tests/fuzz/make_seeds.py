@@ -36,6 +36,9 @@ seeds = {
         "rows-similarity": tree(3, True, b"  2 0.5 x\r\n3,1.5 y\r\n\r\n  1 0.0 rest\r\nnext\r\n"),
         "rows-decimal-commas": tree(3, True, b"1 0,5\r\n2 1,5\r\n3\r\n"),
         "rows-pointer-twice": tree(3, True, b"1 1.0\r\n2 2.0\r\n1\r\n"),
+        # found by fuzzing: an exponent near 2^63 overflowed the overflow test and read as 0
+        "notation-exponent-overflow": tree(3, False, b"((1:4E9223372036854775807,2:1):1,3:2);"),
+        "rows-exponent-overflow": tree(3, True, b"1 4E9223372036854775807\r\n2 1.0\r\n3\r\n"),
     },
     "transf_codes": {
         "two-codes": codes(4, True, b"LN SQRT"),

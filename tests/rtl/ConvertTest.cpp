@@ -63,6 +63,26 @@ TEST(Convert, StrToExtendedReachesTheExtendedRange) {
   ExpectReals(cases, rtl::TryStrToExtended);
 }
 
+// Exponents at and beyond the 64-bit range (the last refused one is beyond
+// it): too large refuses the number whatever the mantissa's digits before or
+// after the point, too small gives 0.
+TEST(Convert, ExponentsNearTheIntegerLimitsOverflowOrUnderflow) {
+  for (const char* text :
+       {"4E9223372036854775807", "4E9223372036854775806", "-4E9223372036854775807", "0.0001E9223372036854775807",
+        "12.5e9223372036854775807", "4E+99999999999999999999999", "4E9223372036854775808"}) {
+    EXPECT_FALSE(rtl::TryStrToFloat(text).has_value()) << text;
+    EXPECT_FALSE(rtl::TryStrToExtended(text).has_value()) << text;
+  }
+  for (const char* text : {"4E-9223372036854775807", "4E-9223372036854775808", "-4E-99999999999999999999999",
+                           "1000E-9223372036854775807", "0E9223372036854775807", "0.000E99999999999999999999"}) {
+    EXPECT_EQ(rtl::TryStrToFloat(text), 0.0) << text;
+    EXPECT_EQ(rtl::TryStrToExtended(text), 0.0L) << text;
+  }
+  EXPECT_EQ(rtl::TryStrToFloat("1E308"), 1e308);
+  EXPECT_FALSE(rtl::TryStrToFloat("0.1E310").has_value());
+  EXPECT_EQ(rtl::TryStrToFloat("0.1E309"), 1e308);
+}
+
 TEST(Convert, StrToIntIsStrict) {
   EXPECT_EQ(rtl::StrToInt(" 42 "), 42);
   EXPECT_EQ(rtl::StrToInt("-2147483648"), std::numeric_limits<int32_t>::min());

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,61 @@ TEST(Qmbrun, ProgressShowsOnATerminal) {
   EXPECT_NE(terminal.find("line 1: Clustering"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find('%'), std::string::npos) << terminal;
   EXPECT_NE(rtl::ReadWholeFile((folder / "listing.txt").string()).find("SAHN: Morvapc"), std::string::npos);
+}
+
+// Runs that stop, each with its listing stored: the listing ends with the
+// reason (and the outputs not written), standard error names the line, and
+// no file is written or changed.
+// Even with --overwrite, no output is written over an input or over the
+// batch file itself.
+TEST(Qmbrun, StoppedRunsEndTheirListingWithTheReason) {
+  struct Case {
+    const char* name;  // of the batch file <name>.qmb and its golden listing
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"refused-before-outputs",
+       {},
+       "*SAHN O=./missing.qmx R=t.qmx",
+       "Input file (./missing.qmx) does not exist for input"},
+      {"number-beyond-range",
+       {{"v.qmx", "1 2 2 0\n4E9223372036854775807 1\n2 3\n"}},
+       "*STAND O=v.qmx D=NO R=s.qmx",
+       "Problem in reading value: 4E9223372036854775807 on data line 2 in input file."},
+      {"output-over-input",
+       {{"o.qmx", "1 2 4 0\r\n0 0 1 0\r\n0 1 1 1\r\n"}},
+       "*FOURIER O=./o.qmx R=./o.qmx",
+       "Output file for results is a file open for input: ./o.qmx\nChoose another output file name."},
+      {"batch-file-as-output",
+       {{"v.qmx", "1 2 2 0\r\n1 2\r\n2 3\r\n"}},
+       "*STAND O=v.qmx R=./batch-file-as-output.qmb",
+       "Output file for standardized data is a file open for input: ./batch-file-as-output.qmb\nChoose another "
+       "output file name."},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = TestFolder() / c.name;
+    fs::create_directories(folder);
+    for (const auto& [name, text] : c.files) WriteFile(folder / name, text);
+    const std::string batch = "\" stops at its first command\r\n" + c.command + "\r\n*OUTPUT O=v.qmx\r\n";
+    WriteFile(folder / (std::string(c.name) + ".qmb"), batch);
+    const std::set<std::string> before = qmbtest::FileNames(folder);
+
+    const qmbtest::Outcome outcome = qmbtest::Run(folder, "--overwrite " + std::string(c.name) + ".qmb");
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_EQ(outcome.err, "line 2 (" + c.command + "): " + c.message + "\n") << c.name;
+    EXPECT_NE(outcome.out.find("\r\n\r\nRun stopped: " + qmbtest::WithCrLf(c.message) + "\r\n"), std::string::npos)
+        << c.name << ":\n"
+        << outcome.out;
+    qmbtest::ExpectSameAsGolden(folder / "listing.txt", Fixtures / (std::string(c.name) + ".expected.txt"));
+
+    std::set<std::string> after = qmbtest::FileNames(folder);
+    for (const char* made : {"stdout.txt", "messages.txt", "listing.txt", "config"}) after.erase(made);
+    EXPECT_EQ(after, before) << c.name;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(rtl::ReadWholeFile((folder / name).string()), text) << name;
+    EXPECT_EQ(rtl::ReadWholeFile((folder / (std::string(c.name) + ".qmb")).string()), batch) << c.name;
+  }
 }
 
 }  // namespace

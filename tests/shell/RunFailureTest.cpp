@@ -35,13 +35,12 @@ bool& FileRunRan() {
   return ran;
 }
 
-// Runs a module of the table, whose run only notes that it ran, with these
-// file names in its records: the message that refused the run before it
-// started, or empty when it ran.
-std::string RefusalOf(std::span<const TParamRec> table, const std::vector<std::string>& names) {
+// Runs a module of the table through `run`, with these file names in its
+// records: the message that stopped the run, or empty when it went well.
+std::string StopOf(std::span<const TParamRec> table, const std::vector<std::string>& names, TRunProc run) {
   TModuleRec module;
   module.params = table;
-  module.run = [](std::span<const TParamRec>) { FileRunRan() = true; };
+  module.run = run;
   TWorkingParams params;
   params.LoadParameters(module);
   for (std::size_t i = 0; i < names.size(); ++i) params.Params()[i].fileName = names[i];
@@ -49,11 +48,17 @@ std::string RefusalOf(std::span<const TParamRec> table, const std::vector<std::s
   try {
     CallRunRoutine(module, params.Params());
   } catch (const E_Morvapc& error) {
-    EXPECT_FALSE(FileRunRan());
     return error.Message();
   }
-  EXPECT_TRUE(FileRunRan());
   return {};
+}
+
+// The same with a run that only notes that it ran: the message that refused
+// the run before it started, or empty when it ran.
+std::string RefusalOf(std::span<const TParamRec> table, const std::vector<std::string>& names) {
+  const std::string refusal = StopOf(table, names, [](std::span<const TParamRec>) { FileRunRan() = true; });
+  EXPECT_EQ(FileRunRan(), refusal.empty());
+  return refusal;
 }
 
 class RunFailure : public ::testing::Test {
@@ -159,13 +164,23 @@ TEST_F(RunFailure, OutputsThatNameOneFileAreRefusedBeforeTheRun) {
 }
 
 // An output that is one of the inputs, under any name that leads to it, is
-// refused before the module opens anything, whatever the order in which it
-// opens its files; the input stays as it was.
-TEST_F(RunFailure, OutputsThatNameAnInputAreRefusedBeforeTheRun) {
+// refused by its opener with its role, even when the module opens it before
+// the inputs; the input stays as it was.
+TEST_F(RunFailure, OutputsThatNameAnInputAreRefusedWithTheirRole) {
   static const std::vector<TParamRec> table = {
       {.keyword = "I", .prompt = "Input file", .type = ptInFile},
       {.keyword = "O", .prompt = "Output file", .type = ptOutFile},
       {.keyword = "T", .prompt = "Test data", .type = ptInFile},
+  };
+  const TRunProc outputFirst = [](std::span<const TParamRec> p) {
+    TOutputMatrixFile out;
+    if (!OpenOutputMatrixFile(out, p[1].fileName, "results")) return;
+    for (const TParamRec* input : {&p[0], &p[2]}) {
+      TInputMatrixFile in;
+      if (!input->fileName.empty()) OpenInputMatrixFile(in, input->fileName, "input");
+    }
+    out->WriteLine("new");
+    CloseOutputMatrixFile(out);
   };
   const fs::path folder = settings.Folder();
   const std::string data = "1 1 1 0\r\n5\r\n";
@@ -177,6 +192,7 @@ TEST_F(RunFailure, OutputsThatNameAnInputAreRefusedBeforeTheRun) {
   fs::create_directory(folder / "sub");
   fs::create_symlink("test.qmx", folder / "link.qmx");
   fs::create_hard_link(folder / "test.qmx", folder / "sub" / "hard.qmx");
+  Config().overWrite = 'O';
   struct Case {
     std::string test;  // the second input, when given
     std::string output;
@@ -196,13 +212,84 @@ TEST_F(RunFailure, OutputsThatNameAnInputAreRefusedBeforeTheRun) {
   };
   for (const Case& c : cases) {
     const std::string fullName = c.output.find('/') == std::string::npos ? (folder / c.output).string() : c.output;
-    EXPECT_EQ(RefusalOf(table, {"in.qmx", c.output, c.test}),
-              c.refused ? "Output file for Output file is a file open for input: " + fullName +
+    EXPECT_EQ(StopOf(table, {"in.qmx", c.output, c.test}, outputFirst),
+              c.refused ? "Output file for results is a file open for input: " + fullName +
                               "\nChoose another output file name."
                         : "")
         << c.test << " / " << c.output;
   }
   for (const char* name : {"in.qmx", "test.qmx"}) EXPECT_EQ(rtl::ReadWholeFile((folder / name).string()), data);
+  EXPECT_EQ(rtl::ReadWholeFile((folder / "out.qmx").string()), "new\r\n") << "the inputs are free after the run";
+}
+
+// The batch file is an input of every command, also through a link to it;
+// once the batch has ended, it may be written again.
+TEST_F(RunFailure, ABatchNeverWritesOverItsOwnFile) {
+  const fs::path folder = settings.Folder() / "batches";
+  fs::create_directories(folder);
+  const fs::path self = folder / "self.qmb";
+  fs::create_symlink("self.qmb", folder / "link.qmb");
+  Config().overWrite = 'O';
+  struct Case {
+    std::string output;
+    std::string fullName;  // when refused
+  };
+  // Names in the data directory, which loading the batch set to its folder.
+  const Case cases[] = {
+      {"self.qmb", self.string()},
+      {"link.qmb", (folder / "link.qmb").string()},
+      {"other.qmx", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "*SAHN T=WRITE O=" + c.output + "\r\n";
+    rtl::TextWriter batchFile(self.string());
+    batchFile.Write(text);
+    batchFile.Close();
+    services.errors.clear();
+    TBatchView view;
+    TBatchRunner runner(listing, view);
+    runner.Load(self.string());
+    const TBatchEnd end = runner.Run("");
+    if (c.fullName.empty()) {
+      EXPECT_EQ(end, TBatchEnd::Completed) << c.output;
+      continue;
+    }
+    EXPECT_EQ(end, TBatchEnd::Failed) << c.output;
+    const std::string message =
+        "Output file for fake output is a file open for input: " + c.fullName + "\nChoose another output file name.";
+    EXPECT_EQ(services.errors, std::vector<std::string>{message}) << c.output;
+    EXPECT_NE(LastSectionText().find("\nRun stopped: " + message + "\n"), std::string::npos) << LastSectionText();
+    EXPECT_EQ(rtl::ReadWholeFile(self.string()), text) << c.output;
+  }
+  EXPECT_EQ(RunDialog("WRITE", self.string()), TComputeEnd::Completed);
+  EXPECT_EQ(rtl::ReadWholeFile(self.string()), "new\r\n");
+}
+
+// A run that fails before it opens any output, or is refused before it
+// starts, ends its listing with the reason as a run that opened outputs does.
+TEST_F(RunFailure, ARunStoppedBeforeItsOutputsListsWhy) {
+  struct Case {
+    const char* command;
+    std::string reason;
+  };
+  const std::string folder = settings.Folder().string();
+  const Case cases[] = {
+      {"*SAHN T=FAIL", "fake failure"},
+      {"*SAHN T=WRITE O=in.qmx",
+       "Output file for fake output is a file open for input: " + folder + "/in.qmx\nChoose another output file name."},
+  };
+  // The last words of the section, before the empty lines that close it.
+  const auto expectEnd = [this](const std::string& reason, const std::string& what) {
+    std::string text = LastSectionText();
+    while (text.ends_with('\n')) text.pop_back();
+    EXPECT_TRUE(text.ends_with("\n\nRun stopped: " + reason)) << what << ":\n" << text;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunBatch({c.command}), TBatchEnd::Failed) << c.command;
+    expectEnd(c.reason, c.command);
+  }
+  EXPECT_EQ(RunDialog("FAIL"), TComputeEnd::Failed);
+  expectEnd("fake failure", "the dialog");
 }
 
 // OverWrite=F, and Cancel on the question: a batch stops naming the file, a

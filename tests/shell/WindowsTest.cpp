@@ -615,6 +615,10 @@ TEST_F(MorvapcWindows, TheBatchWindowStopsAtAFailureNamingItsLine) {
        1},
       {"a malformed number, in the default error box", "*SAHN O=interval.qmx NT=abc",
        "'abc' is not a valid integer value.", 0},
+      {"the batch file named as an output", "*SIMINT O=interval.qmx R=run.qmb",
+       "Output file for coefficient is a file open for input: " + (folder / "run.qmb").string() +
+           "\nChoose another output file name.",
+       1},
   };
   TMORVAF& main = Start();
   for (const Case& c : cases) {

@@ -547,8 +547,8 @@ std::vector<Case> Cases() {
            }(),
        .batch = "*CVA M=m4.qmx D=NO V=v4.qmx GS=s4.qmx CS=td.qmx TD=td.qmx\r\n" + kNext,
        .message =
-           "line 1 (*CVA M=m4.qmx D=NO V=v4.qmx GS=s4.qmx CS=td.qmx TD=td.qmx): Output file for Output canonical "
-           "scores is a file open for input: FOLDER/td.qmx" +
+           "line 1 (*CVA M=m4.qmx D=NO V=v4.qmx GS=s4.qmx CS=td.qmx TD=td.qmx): Output file for Scores is a file "
+           "open for input: FOLDER/td.qmx" +
            sharing,
        .outputs = {"td.qmx"},
        .settings = "OverWrite=O"},
@@ -556,7 +556,7 @@ std::vector<Case> Cases() {
        .files = {kIn, {"lm.qmx", kIn.second}, {"ref.qmx", kIn.second}},
        .batch = "*CONFIG OW=O\r\n*TPSWTS O=lm.qmx REF=ref.qmx W=w.qmx PW=link.qmx\r\n" + kNext,
        .message =
-           "line 2 (*TPSWTS O=lm.qmx REF=ref.qmx W=w.qmx PW=link.qmx): Output file for Principal warps matrix is "
+           "line 2 (*TPSWTS O=lm.qmx REF=ref.qmx W=w.qmx PW=link.qmx): Output file for principal warps matrix is "
            "a file open for input: FOLDER/link.qmx" +
            sharing,
        .outputs = {"w.qmx", "ref.qmx"},
@@ -564,9 +564,9 @@ std::vector<Case> Cases() {
       {.name = "StandAppendingToItsInput",
        .files = {kIn},
        .batch = "*CONFIG OW=A\r\n*STAND O=in.qmx R=./in.qmx\r\n" + kNext,
-       .message =
-           "line 2 (*STAND O=in.qmx R=./in.qmx): Output file for Output file is a file open for input: ./in.qmx" +
-           sharing,
+       .message = "line 2 (*STAND O=in.qmx R=./in.qmx): Output file for standardized data is a file open for input: "
+                  "./in.qmx" +
+                  sharing,
        .outputs = {"in.qmx"}},
       {.name = "OverwritingAReadOnlyFile",
        .files = {kIn, kOld},

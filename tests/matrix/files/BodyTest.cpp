@@ -588,7 +588,7 @@ TEST(RectRead, FailureKeepsWhatWasStored) {
 }
 
 TEST(RectRead, RefusesNumbersOutsideTheDecimalSyntax) {
-  for (const char* word : {"inf", "nan", "0x10", "1e999", "1e", "+-1"}) {
+  for (const char* word : {"inf", "nan", "0x10", "1e999", "4E9223372036854775807", "1e", "+-1"}) {
     Rect_mx m(1, 2);
     auto f = Text(std::string("1 ") + word + "\r\n");
     EXPECT_NE(ErrorOf([&] { Read(m, f, true, {}, {}); }), "") << word;

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FilesTestSupport.h"
 #include "matrix/MatrixFiles.h"
+#include "matrix/MatrixWords.h"
 #include "tests/support/EndlessInput.h"
 #include "tests/support/RecordedServices.h"
 
@@ -268,6 +270,67 @@ TEST(MatrixHeaderWriter, CommentLines) {
   comments.Add("");
   EXPECT_EQ(Written([&](rtl::TextWriter& f) { WriteMatrixComments(f, &comments); }), "\"first\r\n\"\r\n");
   EXPECT_EQ(Written([](rtl::TextWriter& f) { WriteMatrixComments(f, nullptr); }), "");
+}
+
+// Comments copied from inputs leave room for the module's title lines: with
+// the room filled to the last character, the header reader takes the whole
+// block back, the newest input lines and every title line.
+TEST(MatrixHeaderWriter, CopiedCommentsLeaveRoomForTheTitle) {
+  const auto numbered = [](const std::string& tag, std::size_t count) {
+    rtl::StringList lines;
+    for (std::size_t k = 1; k <= count; ++k) lines.Add(tag + std::to_string(k));
+    return lines;
+  };
+  // Each title line counts 1024 characters with its quote and line end.
+  std::vector<std::string> title;
+  for (std::size_t k = 0; k < kTitleCommentLines; ++k) title.push_back(std::string(1022, 't'));
+  const std::size_t lineRoom = kMatrixCommentLineLimit - kTitleCommentLines;
+  // 256 lines of 65536 characters with quote and line end fill the reader's limit.
+  const auto longLine = [](int k) {
+    std::string line = std::to_string(k);
+    return line + std::string(65534 - line.size(), 'x');
+  };
+  rtl::StringList longLines;
+  for (int k = 1; k <= 256; ++k) longLines.Add(longLine(k));
+
+  struct Case {
+    const char* name;
+    std::vector<rtl::StringList> inputs;
+    std::size_t kept;       // lines kept
+    std::string firstKept;  // the oldest of them
+  };
+  const Case cases[] = {
+      {"as many lines as the reader takes",
+       {numbered("a", kMatrixCommentLineLimit)},
+       lineRoom,
+       "a" + std::to_string(kTitleCommentLines + 1)},
+      {"two inputs that fit apart, not together",
+       {numbered("a", 40000), numbered("b", 40000)},
+       lineRoom,
+       "a" + std::to_string(80000 - lineRoom + 1)},
+      {"lines that fit", {numbered("a", 100), numbered("b", 100)}, 200, "a1"},
+      {"as many characters as the reader takes", {longLines}, 255, longLine(2)},
+  };
+  for (const Case& c : cases) {
+    TCopiedComments copied;
+    for (const rtl::StringList& input : c.inputs) copied.Add(&input);
+    EXPECT_EQ(copied.Count(), c.kept) << c.name;
+
+    const std::string text = Written([&](rtl::TextWriter& f) {
+      copied.Write(f);
+      for (const std::string& line : title) f.WriteLine("\"" + line);
+      f.WriteLine("1 1 1 0");
+    });
+    auto f = Text(text);
+    std::unique_ptr<rtl::StringList> comments;
+    TMatrixHeader header;
+    ASSERT_TRUE(ReadMatrixHeader(f, comments, header, false, kAnyType)) << c.name;
+    ASSERT_EQ(comments->Count(), static_cast<int>(c.kept + title.size())) << c.name;
+    EXPECT_EQ((*comments)[0], c.firstKept) << c.name;
+    const rtl::StringList& newest = c.inputs.back();
+    EXPECT_EQ((*comments)[static_cast<int>(c.kept) - 1], newest[newest.Count() - 1]) << c.name;
+    EXPECT_EQ((*comments)[comments->Count() - 1], title.back()) << c.name;
+  }
 }
 
 }  // namespace
