@@ -277,8 +277,10 @@ void GuardMatrixWrite(const std::function<void()>& write) {
 }
 
 void RefuseEmptyMatrix(const TMatrixHeader& header) {
-  const bool graph = header.type == mtGraphDissimilarity || header.type == mtGraphSimilarity;
-  if (header.rows > 0 && (header.cols > 0 || graph)) return;
+  // A tree or a graph is as large as its OTUs: the column count of a tree
+  // says nothing of its body, and a graph may have no edges.
+  const bool byOtus = header.type >= mtTreeDissimilarity && header.type <= mtGraphSimilarity;
+  if (header.rows > 0 && (header.cols > 0 || byOtus)) return;
   Refuse(rtl::Format("Input matrix is empty: %d rows by %d columns", header.rows, header.cols));
 }
 

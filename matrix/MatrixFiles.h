@@ -84,9 +84,10 @@ bool ReadMatrixHeaderOrEnd(rtl::TextReader& f, std::unique_ptr<rtl::StringList>&
                            bool list, TMatrixTypeSet allowed);
 
 // Refuses a matrix with nothing to compute on, for the modules that need
-// values: no rows, or no columns (a graph may have no edges, but not no
-// points). Raises E_Morvapc "Input matrix is empty: <rows> rows by <cols>
-// columns".
+// values: no rows, or no columns. Trees and graphs are measured by their
+// OTUs (the rows) alone: a tree's column count is not read, and a graph may
+// have no edges. Raises E_Morvapc "Input matrix is empty: <rows> rows by
+// <cols> columns".
 void RefuseEmptyMatrix(const TMatrixHeader& header);
 
 // The comment lines that an output matrix takes from its input matrices,

@@ -13,9 +13,10 @@ bool probError = false;
 constexpr long double kEps = 1e-10L;
 
 // The loops converge in a number of steps that grows with the square root of
-// the shape parameters; this limit leaves room for degrees of freedom far
-// beyond any data set, and a loop that converges stops at the same step
-// whatever the limit.
+// the shape parameters. The gamma function's loops run only below
+// kLargeShape, in a few hundred steps; the beta fraction converges within this
+// limit up to degrees of freedom of about 1e10. A loop that converges stops at
+// the same step whatever the limit.
 constexpr int kMaxIterations = 10000;
 
 long double Fail() {
@@ -81,12 +82,70 @@ long double GammaContFrac(long double a, long double x, long double& lnGammaA) {
   return Fail();
 }
 
-long double GammaP(long double a, long double x) {
-  if (!(x >= 0.0L) || !(a > 0.0L)) return Fail();  // also NaN
+namespace {
+
+// Both tails of the incomplete gamma function; the one a formula gives
+// directly keeps its relative accuracy, the other is 1 minus it.
+struct TGammaTails {
+  long double p = 0.0L;
+  long double q = 0.0L;
+};
+
+// From this shape parameter on, the uniform asymptotic expansion is used. Its
+// first omitted term is about 1e-10 there and falls as 1/a², while the
+// series is no better than its ln Γ (about 2e-10) and needs ever more terms.
+constexpr long double kLargeShape = 1000.0L;
+
+// P(a, x) and Q(a, x) for large a by the uniform asymptotic expansion in a:
+// with λ = x / a and η²/2 = λ - 1 - ln λ (η of the sign of λ - 1),
+//   Q = erfc(η √(a/2)) / 2 + R,  P = erfc(-η √(a/2)) / 2 - R,
+//   R = e^(-a η²/2) / √(2π a) · (c0(η) + c1(η) / a).
+// Near η = 0 the closed forms of c0 and c1 cancel, and their Taylor series
+// are used instead.
+TGammaTails GammaUniformExpansion(long double a, long double x) {
+  const long double t = (x - a) / a;  // λ - 1
+  const long double half = t - std::log1p(t);
+  const long double eta = std::copysign(std::sqrt(2.0L * half), t);
+  long double c0, c1;
+  if (std::fabs(eta) < 0.02L) {
+    c0 = -1.0L / 3.0L + eta * (1.0L / 12.0L + eta * (-2.0L / 135.0L + eta * (1.0L / 864.0L + eta * (1.0L / 2835.0L))));
+    c1 = -1.0L / 540.0L + eta * (-1.0L / 288.0L + eta * (1.0L / 378.0L));
+  } else {
+    c0 = 1.0L / t - 1.0L / eta;
+    c1 = 1.0L / (eta * eta * eta) - 1.0L / (t * t * t) - 1.0L / (t * t) - 1.0L / (12.0L * t);
+  }
+  constexpr long double kTwoPi = 6.283185307179586476925286766559L;
+  const long double r = std::exp(-a * half) / std::sqrt(kTwoPi * a) * (c0 + c1 / a);
+  const long double z = eta * std::sqrt(0.5L * a);
+  return {0.5L * std::erfc(-z) - r, 0.5L * std::erfc(z) + r};
+}
+
+TGammaTails GammaTails(long double a, long double x) {
+  if (!(x >= 0.0L) || !(a > 0.0L) || std::isinf(a)) {  // also NaN
+    Fail();
+    return {};
+  }
+  if (std::isinf(x)) return {1.0L, 0.0L};
+  if (a >= kLargeShape) return GammaUniformExpansion(a, x);
   long double lnGammaA;
-  if (x < a + 1.0L) return GammaSeries(a, x, lnGammaA);
+  if (x < a + 1.0L) {
+    const long double p = GammaSeries(a, x, lnGammaA);
+    return {p, 1.0L - p};
+  }
   const long double q = GammaContFrac(a, x, lnGammaA);
-  return probError ? 0.0L : 1.0L - q;
+  return {1.0L - q, q};
+}
+
+}  // namespace
+
+long double GammaP(long double a, long double x) {
+  const TGammaTails tails = GammaTails(a, x);
+  return probError ? 0.0L : tails.p;
+}
+
+long double GammaQ(long double a, long double x) {
+  const TGammaTails tails = GammaTails(a, x);
+  return probError ? 0.0L : tails.q;
 }
 
 long double BetaContFrac(long double a, long double b, long double x) {
@@ -126,8 +185,14 @@ double ChiSqProb(double chi2, double df) {
   ClearProbError();
   // A statistic that rounding pushed just below 0 is still "no deviation".
   if (chi2 <= 0.0 && df > 0.0) return 1.0;
-  const long double p = GammaP(0.5L * df, 0.5L * chi2);
-  return probError ? 0.0 : static_cast<double>(1.0L - p);
+  // No degrees of freedom: the variable is 0 and exceeds no chi2. The error
+  // flag still tells a caller that no distribution was evaluated.
+  if (df == 0.0 && !std::isnan(chi2)) {
+    probError = true;
+    return 0.0;
+  }
+  const long double q = GammaQ(0.5L * df, 0.5L * chi2);
+  return probError ? kProbFailed : static_cast<double>(q);
 }
 
 double FProb(double f, double df1, double df2) {
@@ -135,5 +200,5 @@ double FProb(double f, double df1, double df2) {
   const long double n1 = df1, n2 = df2;
   const long double x = n2 / (n2 + n1 * f);
   const long double p = BetaI(0.5L * n2, 0.5L * n1, x);
-  return probError ? 99.0 : static_cast<double>(p);
+  return probError ? kProbFailed : static_cast<double>(p);
 }

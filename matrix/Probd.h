@@ -5,23 +5,36 @@
 //
 // Failures (an argument out of range, NaN, a series that does not converge)
 // raise no exception: they set a process-wide error flag. ChiSqProb and FProb
-// clear the flag when they start and turn a failure into a fixed result that
-// cannot pass for a probability computed from the data: 0.0 for ChiSqProb,
-// 99.0 for FProb.
+// clear the flag when they start and turn a failure into kProbFailed, a value
+// that cannot pass for a probability computed from the data (a listing shows
+// it as 99.0000, never as a significant 0).
+
+// What ChiSqProb and FProb give for a probability they could not compute.
+inline constexpr double kProbFailed = 99.0;
 
 // Probability that a chi-square variable with df degrees of freedom exceeds
-// chi2. A chi2 at or below 0 gives 1.0; df <= 0 is a failure (0.0).
+// chi2. A chi2 at or below 0 gives 1.0. df = 0 gives 0.0 with the error flag
+// set (such a variable is 0 and exceeds no chi2 above 0); df < 0 or NaN is a
+// failure (kProbFailed). Large df are computed as accurately as small ones.
 double ChiSqProb(double chi2, double df);
 
 // Probability that an F variable with df1 and df2 degrees of freedom exceeds f.
-// A negative f or a degree of freedom <= 0 is a failure (99.0).
+// A negative f or a degree of freedom <= 0 is a failure (kProbFailed), and so
+// are degrees of freedom beyond about 1e10, where the continued fraction no
+// longer converges.
 double FProb(double f, double df1, double df2);
 
 // ln Γ(x) for x > 0, by a six-term series.
 long double LnGamma(long double x);
 
-// Regularised lower incomplete gamma function P(a, x); a <= 0 or x < 0 fails.
+// Regularised lower incomplete gamma function P(a, x), and the upper one
+// Q(a, x) = 1 - P(a, x) computed directly, so that a small Q keeps its digits.
+// a <= 0, an infinite a or x < 0 fails. Below a = 1000 they come from the
+// series or the continued fraction below; from there on (where the series
+// needs thousands of terms, and ln Γ(a) ~ a ln a cancels against a ln x) from
+// the uniform asymptotic expansion in a.
 long double GammaP(long double a, long double x);
+long double GammaQ(long double a, long double x);
 
 // P(a, x) by its series; sets lnGammaA to ln Γ(a).
 long double GammaSeries(long double a, long double x, long double& lnGammaA);

@@ -34,7 +34,9 @@ std::unique_ptr<TPlotObject> OpenMatrix3DPlot(const TMatrix3DPlotRequest& reques
 
 template <class Request>
 void TModulePlots::OpenWith(int button, const Request& request, std::unique_ptr<TPlotObject> (*open)(const Request&)) {
-  if (!request.results) return;
+  // A run that stopped before its first result leaves an empty list: there
+  // is nothing to show, and the open plot (of an earlier run) stays.
+  if (!request.results || request.results->Empty()) return;
   Close(button);
   At(button) = open(request);
 }

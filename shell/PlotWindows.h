@@ -82,8 +82,9 @@ std::unique_ptr<TPlotObject> OpenMatrix3DPlot(const TMatrix3DPlotRequest& reques
 // release routine work on.
 class TModulePlots {
  public:
-  // A plot routine: nothing when the request holds no results; otherwise
-  // frees the button's plot (closing its window), then opens the new one.
+  // A plot routine: nothing when the request holds no results (no list, or
+  // an empty one); otherwise frees the button's plot (closing its window),
+  // then opens the new one.
   void Open(int button, const TTreePlotRequest& request);
   void Open(int button, const TMatrixPlotRequest& request);
   void Open(int button, const TMatrix3DPlotRequest& request);

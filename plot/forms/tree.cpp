@@ -231,6 +231,7 @@ void ReadTree(rtl::TextReader& f, TTreeMxList& trees) {
   std::unique_ptr<rtl::StringList> comments;
   TMatrixHeader header;
   if (!ReadMatrixHeader(f, comments, header, true, {mtTreeDissimilarity, mtTreeSimilarity})) return;
+  RefuseEmptyMatrix(header);
   auto labels = std::make_shared<Label_mx>(header.rowLabelCode != lcNone ? header.rows : 0);
   auto tree = std::make_unique<Tree_mx>(header.type, header.rows);
   ReadTreeMatrix(*tree, f, header, labels.get());

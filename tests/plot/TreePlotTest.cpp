@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "FpTraps.h"
@@ -255,6 +257,30 @@ TEST(TreeReader, MatrixOfAnotherTypeIsRefused) {
   TTreeMxList trees;
   EXPECT_THROW(TreeReadTrees(f, trees), E_Morvapc);
   EXPECT_EQ(trees.Count(), 0);
+}
+
+// A tree is as large as its OTUs: a header of 0 columns is read, a tree of no
+// OTUs is refused with its sizes.
+TEST(TreeReader, ATreeIsMeasuredByItsOtus) {
+  shelltest::RecordedServices listing;
+  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "plot" / "tree-sizes";
+  std::filesystem::create_directories(folder);
+  const auto read = [&](const std::string& text) {
+    rtl::TextWriter w((folder / "tree.qmx").string());
+    w.Write(text);
+    w.Close();
+    rtl::TextReader f((folder / "tree.qmx").string());
+    TTreeMxList trees;
+    TreeReadTrees(f, trees);
+    return trees.Count() == 1 ? trees[0].n() : -1;
+  };
+  EXPECT_EQ(read("5 4 0 0\r\n1 1.0\r\n3 2.0\r\n2 1.5\r\n4\r\n"), 4);
+  try {
+    read("5 0 2 0\r\n");
+    ADD_FAILURE() << "a tree of no OTUs was read";
+  } catch (const E_Morvapc& e) {
+    EXPECT_EQ(std::string(e.what()), "Input matrix is empty: 0 rows by 2 columns");
+  }
 }
 
 // ---- Against R ----

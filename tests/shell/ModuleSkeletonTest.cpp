@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "matrix/Constu.h"
+#include "matrix/MatrixFiles.h"
 #include "shell/ModuleRun.h"
 #include "shell/PlotWindows.h"
 #include "tests/support/ScopedHook.h"
@@ -86,8 +87,11 @@ class ModulePlotsTest : public ::testing::Test {
     return openers;
   }
 
+  // A request over a list of one tree.
   static TTreePlotRequest Request(std::string windowName) {
-    return {std::make_shared<const TTreeMxList>(), std::move(windowName), 1};
+    auto trees = std::make_shared<TTreeMxList>();
+    trees->Add(std::make_unique<Tree_mx>(mtTreeDissimilarity, 2));
+    return {std::move(trees), std::move(windowName), 1};
   }
 
   std::vector<std::string> log;
@@ -113,6 +117,13 @@ TEST_F(ModulePlotsTest, NothingOpensWithoutResultsOrWithoutAnOpener) {
     const testsupport::ScopedHook installed(InstallPlotOpeners, Openers());
     plots.Open(1, TTreePlotRequest{nullptr, "TreeF1", 1});
     EXPECT_TRUE(log.empty()) << "a module without results opens nothing";
+    plots.Open(1, TTreePlotRequest{std::make_shared<const TTreeMxList>(), "TreeF1", 1});
+    EXPECT_TRUE(log.empty()) << "a run that stopped before its first result opens nothing";
+    plots.Open(1, Request("TreeF1"));
+    plots.Open(1, TTreePlotRequest{std::make_shared<const TTreeMxList>(), "TreeF1", 1});
+    EXPECT_EQ(log, std::vector<std::string>{"open TreeF1"}) << "nor closes the plot of an earlier run";
+    plots.CloseAll();
+    log.clear();
   }
   plots.Open(1, Request("TreeF1"));
   EXPECT_TRUE(log.empty());

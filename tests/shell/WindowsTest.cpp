@@ -482,6 +482,56 @@ TEST_F(MorvapcWindows, BatchStopsAtNextWithThePlotOpenAndBothSectionsReachTheLis
       << "the page's editor shows the section's own text";
 }
 
+// A CVA run stopped by its error box (a within-groups matrix of other
+// variables) enables its plot buttons all the same: they find no results and
+// open no window. With the right matrix the same button opens the plot.
+TEST_F(MorvapcWindows, CvaPlotButtonsAfterTheVcvMismatchOpenNoWindow) {
+  const fs::path folder = DataFolder();
+  const fs::path cva = fs::path(MORVA_FIXTURES) / "cva";
+  for (const char* name : {"four-means.qmx", "four-sizes.qmx", "four-within.qmx", "five-within.qmx"}) {
+    fs::copy_file(cva / name, folder / name);
+  }
+  TMORVAF& main = Start();
+  main.Notebook().SetPageIndex(3);
+  main.ModuleButton(9)->Click();
+  input::Flush();
+  TDialogF* dialog = DialogForm();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->Caption(), "cva");
+  const auto compute = [&](const std::string& within) {
+    for (const auto& [prompt, file] : std::vector<std::pair<std::string, std::string>>{
+             {"Input group means", "four-means.qmx"}, {"Input VCV", within}, {"Input group sizes", "four-sizes.qmx"}}) {
+      ClickArgument(*dialog, prompt);
+      for (int i = 0; i < 20; ++i) Key(*dialog, vk::Back);
+      Type(*dialog, file);
+    }
+    boxes.Clear();
+    dialog->ComputeBtn().Click();
+    input::Flush();
+  };
+
+  compute("five-within.qmx");
+  ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.LastText();
+  EXPECT_EQ(boxes.Boxes()[0].text, "Number of variables in VCV matrix does not match those in group means");
+  ASSERT_EQ(dialog->PlotButtonCount(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_TRUE(dialog->PlotButton(i).Enabled()) << i;
+    dialog->PlotButton(i).Click();
+    input::Flush();
+  }
+  for (const char* window : {"CVAMxPlotF1", "CVAMxPlotF2", "CVAMod3DF3", "CVAMod3DF4"}) {
+    EXPECT_FALSE(plat::FormExists(window)) << window;
+  }
+
+  compute("four-within.qmx");
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
+  dialog->PlotButton(1).Click();
+  input::Flush();
+  EXPECT_TRUE(plat::FormExists("CVAMxPlotF1"));
+  if (auto* plot = FindForm("CVAMxPlotF1")) plot->Close();
+  input::Flush();
+}
+
 TEST_F(MorvapcWindows, ABatchParameterTypedInQuotesStaysOneFileName) {
   const fs::path folder = DataFolder();
   fs::copy_file(fs::path(MORVA_FIXTURES) / "sahn" / "golden" / "dis-noties.qmx", folder / "dis data.qmx");

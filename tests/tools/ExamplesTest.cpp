@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
+#include "matrix/Matrixob.h"
 #include "modules/BuiltModules.h"
 #include "rtl/TextFile.h"
 #include "shell/Modules.h"
@@ -28,8 +30,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(MORVA_FIXTURES).parent_path().parent_path();
 
-// Modules whose data (gene frequencies, outlines, landmarks) the example data
-// sets do not hold.
+// Modules that all.qmb leaves out: the example data sets hold no gene
+// frequencies or outlines, and their landmarks serve surprises.qmb.
 const std::set<std::string> kNotInTheExamples = {"SIMGEND", "FOURIER", "TPSWTS"};
 
 void RegisterEveryBuiltModule() {
@@ -181,6 +183,75 @@ TEST(Examples, TheUsersGuideDocumentsEveryBuiltModuleAndItsKeywords) {
       EXPECT_NE(section.find("| `" + param.keyword + "` |"), std::string::npos) << heading << " " << param.keyword;
     }
   }
+}
+
+// The values of the first matrix of a rectangular matrix file, its labels
+// skipped.
+std::unique_ptr<Rect_mx> ReadRectangular(const fs::path& file) {
+  rtl::TextReader f(file.string());
+  std::unique_ptr<rtl::StringList> comments;
+  TMatrixHeader header;
+  ReadMatrixHeader(f, comments, header, false, {mtRectangular});
+  auto m = std::make_unique<Rect_mx>(header.rows, header.cols);
+  Read(*m, f, true, {nullptr, header.rowLabelCode, false}, {nullptr, header.colLabelCode, false});
+  return m;
+}
+
+bool SameValues(const Rect_mx& a, const Rect_mx& b) {
+  if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+  for (std::int32_t i = 1; i <= a.rows(); ++i)
+    for (std::int32_t j = 1; j <= a.cols(); ++j)
+      if (a.getxij(i, j) != b.getxij(i, j)) return false;
+  return true;
+}
+
+// surprises.qmb runs through, and its results show what the guide says of
+// TPSWTS and MDSCALE. It runs twice: each run of the program starts the
+// random sequence afresh.
+TEST(Examples, TheSurprisesBatchShowsWhatTheGuideSays) {
+  RegisterEveryBuiltModule();
+  const fs::path folder = FolderWithTheExamples("tools/surprises");
+  const std::string batch = rtl::ReadWholeFile((folder / "surprises.qmb").string());
+  ExpectBatchRunsThrough(folder, batch, 1);
+  const std::unique_ptr<Rect_mx> firstRandom = ReadRectangular(folder / "mds-random1.qmx");
+  ExpectBatchRunsThrough(folder, batch, 1);
+
+  // Specimen A alone in its file scores twice what it scores among four.
+  const std::unique_ptr<Rect_mx> fourFile = ReadRectangular(folder / "tps-four.qmx");
+  const std::unique_ptr<Rect_mx> aloneFile = ReadRectangular(folder / "tps-a.qmx");
+  const Rect_mx& four = *fourFile;
+  const Rect_mx& alone = *aloneFile;
+  ASSERT_EQ(four.rows(), 4);
+  ASSERT_EQ(alone.rows(), 1);
+  ASSERT_EQ(alone.cols(), four.cols());
+  double largest = 0;
+  for (std::int32_t j = 1; j <= four.cols(); ++j) {
+    EXPECT_NEAR(alone.getxij(1, j), 2 * four.getxij(1, j), 1e-12) << "score " << j;
+    largest = std::max(largest, std::fabs(alone.getxij(1, j)));
+  }
+  EXPECT_GT(largest, 0.01);
+
+  // MDSCALE writes the 50 states as rows; read back with D=NO, and written
+  // then with the dimensions as rows. With the same D it is refused.
+  EXPECT_EQ(ReadRectangular(folder / "mds.qmx")->rows(), 50);
+  EXPECT_EQ(ReadRectangular(folder / "mds-again.qmx")->rows(), 2);
+  {
+    rtl::TextWriter sameD((folder / "same-d.qmb").string());
+    sameD.WriteLine("*MDSCALE O=states-dist.qmx N=2 I=mds.qmx R=mds-same-d.qmx");
+    sameD.Close();
+    const qmbtest::Outcome outcome = qmbtest::Run(folder, "same-d.qmb");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("Number of columns (2) in initial configuration matrix doesn't match the number of "
+                               "points (50) in data"),
+              std::string::npos)
+        << outcome.err;
+  }
+
+  // The same command starts elsewhere the second time; the same start with
+  // I gives the same result; a new run of the program repeats its sequence.
+  EXPECT_FALSE(SameValues(*firstRandom, *ReadRectangular(folder / "mds-random2.qmx")));
+  EXPECT_TRUE(SameValues(*firstRandom, *ReadRectangular(folder / "mds-random1.qmx")));
+  EXPECT_TRUE(SameValues(*ReadRectangular(folder / "mds-pco1.qmx"), *ReadRectangular(folder / "mds-pco2.qmx")));
 }
 
 }  // namespace

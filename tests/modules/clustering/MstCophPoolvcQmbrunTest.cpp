@@ -27,17 +27,24 @@ namespace fs = std::filesystem;
 const fs::path Fixtures = fs::path(MORVA_FIXTURES);
 const fs::path Golden = Fixtures / "mst-coph-poolvc";
 
-// The lower triangle of a pooled matrix file.
-std::vector<double> PooledValues(const fs::path& file) {
+void Save(const fs::path& file, const std::string& text) {
+  rtl::TextWriter f(file.string());
+  f.Write(text);
+  f.Close();
+}
+
+// The lower triangle of a dissimilarity or similarity matrix file (a
+// cophenetic or a pooled matrix).
+std::vector<double> LowerTriangle(const fs::path& file) {
   rtl::TextReader f(file.string());
   std::unique_ptr<rtl::StringList> comments;
   TMatrixHeader header;
-  ReadMatrixHeader(f, comments, header, false, {mtSimilarity});
+  ReadMatrixHeader(f, comments, header, false, {mtDissimilarity, mtSimilarity});
   if (header.rowLabelCode != lcNone) {
     Label_mx labels(header.rows);
     ReadLabels(labels, f);
   }
-  Sym_mx s(mtSimilarity, header.rows);
+  Sym_mx s(header.type, header.rows);
   Read(s, f);
   std::vector<double> values;
   for (std::int32_t i = 1; i <= s.n(); ++i)
@@ -68,8 +75,8 @@ TEST(MstCophPoolvcGolden, ListingMessagesAndFilesMatch) {
 
   // The sample-size file of the run from raw data, with the groups'
   // covariance matrices, gives the same pooled matrix and test.
-  const std::vector<double> fromData = PooledValues(folder / "pooled.qmx");
-  const std::vector<double> fromCovariances = PooledValues(folder / "pooled-2.qmx");
+  const std::vector<double> fromData = LowerTriangle(folder / "pooled.qmx");
+  const std::vector<double> fromCovariances = LowerTriangle(folder / "pooled-2.qmx");
   ASSERT_EQ(fromData.size(), fromCovariances.size());
   for (std::size_t k = 0; k < fromData.size(); ++k) EXPECT_NEAR(fromData[k], fromCovariances[k], 1e-12);
   const auto testLine = [&](std::size_t from) {
@@ -107,16 +114,8 @@ class MstCophPoolvcRefusals : public ::testing::TestWithParam<Refusal> {};
 TEST_P(MstCophPoolvcRefusals, StopTheBatchWithTheirMessage) {
   const Refusal& r = GetParam();
   const fs::path folder = qmbtest::FreshFolder(fs::path("mst-coph-poolvc-refusals") / r.name);
-  for (const auto& [name, text] : r.files) {
-    rtl::TextWriter f((folder / name).string());
-    f.Write(text);
-    f.Close();
-  }
-  {
-    rtl::TextWriter batch((folder / "run.qmb").string());
-    batch.WriteLine(r.command);
-    batch.Close();
-  }
+  for (const auto& [name, text] : r.files) Save(folder / name, text);
+  Save(folder / "run.qmb", std::string(r.command) + "\r\n");
   const qmbtest::Outcome outcome = qmbtest::Run(folder, "run.qmb");
   EXPECT_EQ(outcome.status, 1);
   // The message names the batch's one line.
@@ -205,19 +204,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "Numbers of variables not the same as in previous matrix"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A tree is as large as its OTUs: COPH reads a tree whose header gives no
+// columns (a tree of no OTUs is refused, with the other empty inputs).
+TEST(MstCophPoolvcQmbrun, CophMeasuresATreeByItsOtus) {
+  const fs::path folder = qmbtest::FreshFolder("mst-coph-poolvc-tree-sizes");
+  Save(folder / "t.tre", "5 4 0 0\r\n1 1.0\r\n3 2.0\r\n2 1.5\r\n4\r\n");
+  Save(folder / "run.qmb", "*COPH O=t.tre R=c.qmx\r\n");
+  const qmbtest::Outcome outcome = qmbtest::Run(folder, "run.qmb");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  // OTUs in the order 1 3 2 4, joined at 1.0, 2.0 and 1.5.
+  EXPECT_EQ(LowerTriangle(folder / "c.qmx"), (std::vector<double>{0, 2, 0, 1, 2, 0, 2, 1.5, 2, 0}));
+}
+
 // A run refused at its second group leaves the pooled matrix's file as it
 // was: the first group's comment lines are not left in it.
 TEST(MstCophPoolvcRefusals, LeaveThePreviousOutput) {
   const fs::path folder = qmbtest::FreshFolder(fs::path("mst-coph-poolvc-refusals") / "LeaveThePreviousOutput");
-  rtl::TextWriter data((folder / "g.qmx").string());
-  data.Write("\" first group\r\n1 2 3 0\r\n1 2 4\r\n2 1 5\r\n1 3 2 0\r\n1 2\r\n3 4\r\n5 6\r\n");
-  data.Close();
-  rtl::TextWriter batch((folder / "run.qmb").string());
-  batch.WriteLine("*POOLVC O=g.qmx V=v.qmx TH=N");
-  batch.Close();
-  rtl::TextWriter previous((folder / "v.qmx").string());
-  previous.Write("previous\r\n");
-  previous.Close();
+  Save(folder / "g.qmx", "\" first group\r\n1 2 3 0\r\n1 2 4\r\n2 1 5\r\n1 3 2 0\r\n1 2\r\n3 4\r\n5 6\r\n");
+  Save(folder / "run.qmb", "*POOLVC O=g.qmx V=v.qmx TH=N\r\n");
+  Save(folder / "v.qmx", "previous\r\n");
   const qmbtest::Outcome outcome = qmbtest::Run(folder, "--overwrite run.qmb");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(rtl::ReadWholeFile((folder / "v.qmx").string()), "previous\r\n");

@@ -71,4 +71,18 @@ TEST_F(OutputRun, EmptyMatricesAreRefused) {
   }
 }
 
+// Trees and graphs are as large as their OTUs: a tree whose header gives no
+// columns is printed whole, and so is a graph of no edges.
+TEST_F(OutputRun, TreesAndGraphsAreMeasuredByTheirOtus) {
+  WriteFile("tree.qmx", "5 4 0 0\n1 1.0\n3 2.0\n2 1.5\n4\n");
+  Run(OutputDescribe, {{"O", "tree.qmx"}});
+  EXPECT_EQ(LinesAfter("OTU     Level"),
+            (std::vector<std::string>{"OTU     Level", "-------------", "  1    1.0000", "  3    2.0000",
+                                      "  2    1.5000", "  4    -----", ""}));
+
+  WriteFile("graph.qmx", "7 3 0 0\n");
+  Run(OutputDescribe, {{"O", "graph.qmx"}});
+  EXPECT_EQ(LinesAfter("length"), (std::vector<std::string>{"  i   -   j      length", "----------------------"}));
+}
+
 }  // namespace

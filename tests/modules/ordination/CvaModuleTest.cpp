@@ -286,4 +286,24 @@ TEST_F(CvaModule, PlotButtonsOpenTheirPlotsOverTheKeptResults) {
   EXPECT_TRUE(plots3D[1].pointsAreColumns);
 }
 
+// A within-groups matrix of other variables ends the run after its error box,
+// with its buttons enabled all the same: they find no results and open no
+// window, and the plots of the run before stay as they were.
+TEST_F(CvaModule, AfterAWithinMatrixOfOtherVariablesTheButtonsOpenNothing) {
+  testsupport::RecordingPlotOpeners recorded;
+  RunCleared(Computing("four"));
+  CvaPlotScores2D();
+  ASSERT_EQ(recorded.plots.size(), 1u);
+
+  bar = testsupport::RecordingPlotBar();
+  ExpectRefused(With(Computing("four"), {{"V", Fixture("five-within.qmx")}}),
+                "Number of variables in VCV matrix does not match those in group means");
+  EXPECT_EQ(bar.enabled, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_NE(CvaScoreResults(), nullptr);
+  EXPECT_TRUE(CvaScoreResults()->Empty());
+  for (void (*button)() : {CvaPlotScores2D, CvaPlotCovVectors2D, CvaPlotScores3D, CvaPlotCovVectors3D}) button();
+  EXPECT_EQ(recorded.plots.size(), 1u);
+  EXPECT_TRUE(recorded.plots3D.empty());
+}
+
 }  // namespace
