@@ -71,13 +71,23 @@ bool Taken(const std::string& name) {
   return fs::exists(fs::symlink_status(name, ec));
 }
 
+// A folder in the place of an output file is refused at once, whatever the
+// setting: no permission to write over it could make it a file.
+void RefuseFolder(const std::string& fullName, std::string_view refusal, bool followLink) {
+  std::error_code ec;
+  const fs::file_status status = followLink ? fs::status(fullName, ec) : fs::symlink_status(fullName, ec);
+  if (fs::is_directory(status)) throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+}
+
 // The "OverWrite" rule for an output file: 'O' write it (new or over the old
 // one), 'A' append to it, 'F' refused, after telling the hook outputRefused.
+// Appending to no file yet makes it, under the same lock as later appends.
 // A file written whole only (a picture) is never appended to, and a name that
 // a link takes is taken for it, wherever the link leads.
 char OutputMode(const std::string& fullName, bool wholeOnly) {
   char mode = OverWriteMode();
-  if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
+  if (mode == 'O') return 'O';
+  if (!(wholeOnly ? Taken(fullName) : Exists(fullName))) return mode == 'A' && !wholeOnly ? 'A' : 'O';
   if (mode == '?') mode = AskOverwriteAppend(fullName);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
@@ -158,6 +168,7 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   // directory without its final separator from merging with the name.
   const std::string fullName = FullName(name, false);
   if (IsOpenForInput(fullName)) throw E_Morvapc(OutputOverInputMessage(roleText, fullName));
+  RefuseFolder(fullName, "Cannot open output file for " + roleText + ": " + fullName, true);
 
   const char mode = OutputMode(fullName, false);
   if (mode == 'F') return false;
@@ -175,7 +186,10 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   return true;
 }
 
-bool MayWriteWholeOutputFile(const std::string& fullName) { return OutputMode(fullName, true) == 'O'; }
+bool MayWriteWholeOutputFile(const std::string& fullName) {
+  RefuseFolder(fullName, "Cannot open output file: " + fullName, false);
+  return OutputMode(fullName, true) == 'O';
+}
 
 void CloseOutputMatrixFile(TOutputMatrixFile& f) {
   if (!f) return;
@@ -204,16 +218,37 @@ void TRunOutputs::Commit() {
   pending_.clear();
   GuardMatrixWrite([&] {
     for (rtl::AtomicFile& file : pending) {
-      file.Commit();
+      try {
+        file.Commit();
+      } catch (const rtl::EInPlaceWriteError& error) {
+        if (error.Damaged()) damaged_.push_back(file.Target());
+        throw;
+      }
       written_.push_back(file.Target());
     }
   });
 }
 
+namespace {
+
+bool Among(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
 std::vector<std::string> TRunOutputs::Unwritten() const {
   std::vector<std::string> unwritten;
   for (const TOpened& output : opened_) {
-    if (std::find(written_.begin(), written_.end(), output.fullName) == written_.end()) unwritten.push_back(output.name);
+    if (!Among(written_, output.fullName) && !Among(damaged_, output.fullName)) unwritten.push_back(output.name);
   }
   return unwritten;
+}
+
+std::vector<std::string> TRunOutputs::Damaged() const {
+  std::vector<std::string> damaged;
+  for (const TOpened& output : opened_) {
+    if (Among(damaged_, output.fullName)) damaged.push_back(output.name);
+  }
+  return damaged;
 }

@@ -146,14 +146,17 @@ void RunHoldingErrorBox(const TModuleRec& module, std::span<const TParamRec> par
 // The end of a run's listing that names the outputs it opened and did not put
 // in place, after the reason when the run stopped at an error: the lines it
 // wrote before ("... stored in file: ...") speak of files that stay as they
-// were, or absent.
-void ListUnwritten(const std::vector<std::string>& unwritten, std::string_view reason) noexcept {
-  if (unwritten.empty()) return;
+// were, or absent; and the one a failed write in place damaged.
+void ListUnwritten(const TRunOutputs& outputs, std::string_view reason) noexcept {
   try {
+    const std::vector<std::string> unwritten = outputs.Unwritten();
+    const std::vector<std::string> damaged = outputs.Damaged();
+    if (unwritten.empty() && damaged.empty()) return;
     if (!reason.empty()) {
       ListingWriteLine("");
       ListingWriteLine("Run stopped: " + std::string(reason));
     }
+    for (const std::string& name : damaged) ListingWriteLine("Output file damaged: " + name);
     for (const std::string& name : unwritten) ListingWriteLine("Output file not written: " + name);
   } catch (...) {
     // The listing cannot take the lines: the error that ended the run goes on.
@@ -215,8 +218,8 @@ void CallRunRoutine(const TModuleRec& module, std::span<const TParamRec> params)
     RunHoldingErrorBox(module, params);
     outputs.Commit();
   } catch (const std::exception& error) {
-    ListUnwritten(outputs.Unwritten(), error.what());
+    ListUnwritten(outputs, error.what());
     throw;
   }
-  ListUnwritten(outputs.Unwritten(), {});
+  ListUnwritten(outputs, {});
 }

@@ -7,6 +7,7 @@
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Progress.h"
+#include "rtl/FileLock.h"
 
 namespace {
 
@@ -33,4 +34,9 @@ void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt)
   InstallOverwritePrompt(std::move(overwritePrompt));
   InstallOutputRefusal();
   InstallAbortCheck([] { Progress("", -2); });
+  // A run that waits for a file another program holds says so, and Cancel
+  // stops the wait as it stops a computation.
+  rtl::InstallLockWaitHooks(
+      {[](const std::string& name) { ShowRunNotice("Waiting for " + name + ": another program is writing it"); },
+       [] { Progress("", -2); }});
 }
