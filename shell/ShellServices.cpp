@@ -7,7 +7,6 @@
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Progress.h"
-#include "rtl/FileLock.h"
 
 namespace {
 
@@ -34,9 +33,12 @@ void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt)
   InstallOverwritePrompt(std::move(overwritePrompt));
   InstallOutputRefusal();
   InstallAbortCheck([] { Progress("", -2); });
-  // A run that waits for a file another program holds says so, and Cancel
-  // stops the wait as it stops a computation.
-  rtl::InstallLockWaitHooks(
-      {[](const std::string& name) { ShowRunNotice("Waiting for " + name + ": another program is writing it"); },
-       [] { Progress("", -2); }});
+  rtl::InstallLockWaitHooks(RunLockWaitHooks());
+}
+
+// A run that waits for a file another program holds says so, and Cancel
+// stops the wait as it stops a computation.
+rtl::LockWaitHooks RunLockWaitHooks() {
+  return {[](const std::string& name) { ShowRunNotice("Waiting for " + name + ": another program is writing it"); },
+          [] { Progress("", -2); }};
 }
