@@ -81,13 +81,11 @@ void RefuseFolder(const std::string& fullName, std::string_view refusal, bool fo
 
 // The "OverWrite" rule for an output file: 'O' write it (new or over the old
 // one), 'A' append to it, 'F' refused, after telling the hook outputRefused.
-// Appending to no file yet makes it, under the same lock as later appends.
 // A file written whole only (a picture) is never appended to, and a name that
 // a link takes is taken for it, wherever the link leads.
 char OutputMode(const std::string& fullName, bool wholeOnly) {
   char mode = OverWriteMode();
-  if (mode == 'O') return 'O';
-  if (!(wholeOnly ? Taken(fullName) : Exists(fullName))) return mode == 'A' && !wholeOnly ? 'A' : 'O';
+  if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
   if (mode == '?') mode = AskOverwriteAppend(fullName);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
@@ -174,9 +172,13 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   if (mode == 'F') return false;
 
   const bool append = mode == 'A';
+  // Under "OverWrite" A a file that is not there yet is made as an append
+  // is, under the lock that later appends take: two runs that both find no
+  // file then keep both results.
+  const bool appending = append || OverWriteMode() == 'A';
   try {
     f = std::make_unique<rtl::TextWriter>(fullName,
-                                          append ? rtl::TextWriter::Mode::Append : rtl::TextWriter::Mode::Create);
+                                          appending ? rtl::TextWriter::Mode::Append : rtl::TextWriter::Mode::Create);
   } catch (const rtl::EInOutError& error) {
     throw E_Morvapc(WithSystemReason(
         (append ? "Cannot append to output file for " : "Cannot open output file for ") + roleText + ": " + fullName,
