@@ -84,7 +84,7 @@ inline constexpr std::string_view kDamagedInPlace = "The file is damaged: ";
 bool WriteAll(int descriptor, const char* data, std::size_t size);
 
 // Removes the temporary files of this process's AtomicFiles when a signal
-// that ends it (hang-up, interrupt, quit, terminate, broken pipe) arrives,
+// that ends it (hang-up, interrupt, quit, terminate, broken pipe, abort) arrives,
 // then ends it as the signal would have. A signal the process ignores stays
 // ignored.
 void RemoveTemporariesOnSignals();
