@@ -11,6 +11,9 @@ namespace rtl {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// The bytes a writer gathers before it writes them: a block of the disk, so
+// that a failing disk shows while the file is written, as with the C streams.
+constexpr size_t kWriteBufferSize = 4096;
 
 // The system's reason for the last failure; empty when it gave none.
 std::string SystemReason() { return errno ? std::string(std::strerror(errno)) : std::string(); }
@@ -137,7 +140,7 @@ bool TextReader::ReadWord(std::string& word) {
 TextWriter::TextWriter(const std::string& fileName, Mode mode)
     : fileName_(fileName),
       atomic_(fileName, mode == Mode::Append ? AtomicFile::Mode::Append : AtomicFile::Mode::Create) {
-  buffer_.reserve(kBufferSize);
+  buffer_.reserve(kWriteBufferSize);
 }
 
 // Writes the buffered bytes to the temporary file (a write interrupted by a
@@ -159,7 +162,7 @@ void TextWriter::Failed() {
 void TextWriter::Write(std::string_view text) {
   if (!open_) throw EInOutError("File not open for writing: " + fileName_);
   buffer_.append(text);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() >= kWriteBufferSize) Flush();
 }
 
 void TextWriter::WriteLine(std::string_view text) {
