@@ -97,12 +97,9 @@ void ExpectOwnedAs(const fs::path& file, unsigned mode) {
   EXPECT_EQ(status.st_uid, testsupport::UnprivilegedIds().uid) << file;
 }
 
-// A folder of root's that only root may write, whose files the user owns:
-// the user's outputs there are written in place.
-void ShutFolder(const fs::path& folder) {
-  ASSERT_EQ(lchown(folder.c_str(), 0, 0), 0);
-  fs::permissions(folder, fs::perms(0755));
-}
+// A folder of the user's that the user may not write: the user's outputs
+// there are written in place.
+void ShutFolder(const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }
 
 // A matrix of 300 objects, whose distances fill far more than 32 KB.
 std::string ThreeHundredObjects() {
@@ -915,7 +912,7 @@ TEST(QmbrunFailures, ARunWaitingForALockSaysSoAndGoesOnWhenItIsFree) {
     std::string batch;
     std::string options;
     std::string waiting;   // the message, FOLDER/ standing for the run's folder
-    bool inPlace = false;  // the output is a private file of the user's in a folder of root's
+    bool inPlace = false;  // the output is a private file of the user's in a folder the user may not write
     bool graphics = false;
   };
   const std::vector<LockCase> cases = {
@@ -942,8 +939,8 @@ TEST(QmbrunFailures, ARunWaitingForALockSaysSoAndGoesOnWhenItIsFree) {
     std::string environment = "TMPDIR='" + (folder / ".tmp").string() + "'";
     if (c.inPlace) {
       const std::optional<std::string> command = testsupport::UnprivilegedCommand();
-      if (!command || !testsupport::RunningAsRoot()) {
-        std::cout << "[ SKIPPED  ] " << c.name << ": only root can make a folder the user may not write\n";
+      if (!command) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": running as root without setpriv to run as another user\n";
         continue;
       }
       environment += " " + *command;
@@ -977,6 +974,7 @@ TEST(QmbrunFailures, ARunWaitingForALockSaysSoAndGoesOnWhenItIsFree) {
     flock(holder, LOCK_UN);
     close(holder);
     run.join();
+    fs::permissions(folder / "shut", fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, waiting);
     EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
