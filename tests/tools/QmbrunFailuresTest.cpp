@@ -108,8 +108,11 @@ std::string ThreeHundredObjects() {
   return text;
 }
 
-// Runs qmbrun through strace, which makes system calls fail as the option says.
-std::string Injecting(const std::string& faults) { return "strace -f -o /dev/null -e inject=" + faults + " "; }
+// Runs qmbrun through strace, which makes system calls fail as the option
+// says. The leak checker of a sanitizer build cannot work under a tracer.
+std::string Injecting(const std::string& faults) {
+  return "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + faults + " ";
+}
 
 // old.qmx as its owner made it read-only, and as it must stay.
 void MakeOldReadOnly(const fs::path& folder) { fs::permissions(folder / "old.qmx", fs::perms(0444)); }
