@@ -271,6 +271,8 @@ bool ReadMatrixHeaderOrEnd(rtl::TextReader& f, std::unique_ptr<rtl::StringList>&
 void GuardMatrixWrite(const std::function<void()>& write) {
   try {
     write();
+  } catch (const rtl::EInPlaceWriteError& error) {
+    throw E_Morvapc(WithSystemReason(std::string(kMatrixWriteError), error.Reason()) + "\n" + error.Note());
   } catch (const rtl::EInOutError& error) {
     throw E_Morvapc(WithSystemReason(std::string(kMatrixWriteError), error.Reason()));
   }

@@ -126,7 +126,9 @@ void WriteMatrixHeader(rtl::TextWriter& f, int type, int rows, int cols, int mis
 inline constexpr std::string_view kMatrixWriteError = "I/O error saving matrix - disk full?";
 
 // Runs a writer; a failed write becomes E_Morvapc kMatrixWriteError with the
-// system's reason ("I/O error saving matrix - disk full? (No space left on device)").
+// system's reason ("I/O error saving matrix - disk full? (No space left on device)"),
+// and for a file written in place a line that says whether it was kept as it
+// was or is damaged.
 void GuardMatrixWrite(const std::function<void()>& write);
 
 // Refuses a result that is not finite: raises E_Morvapc "<what> overflowed
@@ -245,8 +247,12 @@ class TRunOutputs {
 
   // The outputs the run opened and did not put in place, by their names as
   // the run gave them: after a failure, all of them; after a failed Commit,
-  // those it did not reach.
+  // those it did not reach, and the one it failed on unless that one is
+  // damaged.
   std::vector<std::string> Unwritten() const;
+  // The output a failed Commit damaged: one written in place whose old
+  // bytes were partly overwritten when the write failed (see AtomicFile).
+  std::vector<std::string> Damaged() const;
 
  private:
   struct TOpened {
@@ -256,5 +262,6 @@ class TRunOutputs {
   std::vector<rtl::AtomicFile> pending_;
   std::vector<TOpened> opened_;
   std::vector<std::string> written_;  // the full names of those put in place
+  std::vector<std::string> damaged_;  // the full names of those damaged in place
   TRunOutputs* previous_;
 };

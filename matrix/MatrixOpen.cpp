@@ -71,6 +71,14 @@ bool Taken(const std::string& name) {
   return fs::exists(fs::symlink_status(name, ec));
 }
 
+// A folder in the place of an output file is refused at once, whatever the
+// setting: no permission to write over it could make it a file.
+void RefuseFolder(const std::string& fullName, std::string_view refusal, bool followLink) {
+  std::error_code ec;
+  const fs::file_status status = followLink ? fs::status(fullName, ec) : fs::symlink_status(fullName, ec);
+  if (fs::is_directory(status)) throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+}
+
 // The "OverWrite" rule for an output file: 'O' write it (new or over the old
 // one), 'A' append to it, 'F' refused, after telling the hook outputRefused.
 // A file written whole only (a picture) is never appended to, and a name that
@@ -158,14 +166,19 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   // directory without its final separator from merging with the name.
   const std::string fullName = FullName(name, false);
   if (IsOpenForInput(fullName)) throw E_Morvapc(OutputOverInputMessage(roleText, fullName));
+  RefuseFolder(fullName, "Cannot open output file for " + roleText + ": " + fullName, true);
 
   const char mode = OutputMode(fullName, false);
   if (mode == 'F') return false;
 
   const bool append = mode == 'A';
+  // Under "OverWrite" A a file that is not there yet is made as an append
+  // is, under the lock that later appends take: two runs that both find no
+  // file then keep both results.
+  const bool appending = append || OverWriteMode() == 'A';
   try {
     f = std::make_unique<rtl::TextWriter>(fullName,
-                                          append ? rtl::TextWriter::Mode::Append : rtl::TextWriter::Mode::Create);
+                                          appending ? rtl::TextWriter::Mode::Append : rtl::TextWriter::Mode::Create);
   } catch (const rtl::EInOutError& error) {
     throw E_Morvapc(WithSystemReason(
         (append ? "Cannot append to output file for " : "Cannot open output file for ") + roleText + ": " + fullName,
@@ -175,7 +188,10 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   return true;
 }
 
-bool MayWriteWholeOutputFile(const std::string& fullName) { return OutputMode(fullName, true) == 'O'; }
+bool MayWriteWholeOutputFile(const std::string& fullName) {
+  RefuseFolder(fullName, "Cannot open output file: " + fullName, false);
+  return OutputMode(fullName, true) == 'O';
+}
 
 void CloseOutputMatrixFile(TOutputMatrixFile& f) {
   if (!f) return;
@@ -204,16 +220,29 @@ void TRunOutputs::Commit() {
   pending_.clear();
   GuardMatrixWrite([&] {
     for (rtl::AtomicFile& file : pending) {
-      file.Commit();
+      try {
+        file.Commit();
+      } catch (const rtl::EInPlaceWriteError& error) {
+        if (error.Damaged()) damaged_.push_back(file.Target());
+        throw;
+      }
       written_.push_back(file.Target());
     }
   });
 }
 
+namespace {
+
+bool Among(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
 std::vector<std::string> TRunOutputs::Unwritten() const {
   std::vector<std::string> unwritten;
   for (const TOpened& output : opened_) {
-    if (std::find(written_.begin(), written_.end(), output.fullName) == written_.end()) unwritten.push_back(output.name);
+    if (!Among(written_, output.fullName) && !Among(damaged_, output.fullName)) unwritten.push_back(output.name);
   }
   return unwritten;
 }
@@ -228,4 +257,12 @@ TInputsInUse::~TInputsInUse() {
     const auto it = std::find(inputs.begin(), inputs.end(), name);
     if (it != inputs.end()) inputs.erase(it);
   }
+}
+
+std::vector<std::string> TRunOutputs::Damaged() const {
+  std::vector<std::string> damaged;
+  for (const TOpened& output : opened_) {
+    if (Among(damaged_, output.fullName)) damaged.push_back(output.name);
+  }
+  return damaged;
 }

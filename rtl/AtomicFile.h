@@ -21,7 +21,14 @@
 // owner and its group. Where the new file cannot take its place with them (a
 // folder the user may not write, a file of another owner), the bytes wait in
 // a temporary file of the system's temporary folder and Commit writes them
-// into the file itself.
+// into the file itself (in place). Commit first makes sure of the room for
+// them: a full disk then leaves the old file as it was, and an append that
+// fails cuts the file back to its old length. Only a failure after the first
+// old byte was overwritten (an I/O error, or a kill that nothing can undo)
+// damages it; the error raised (EInPlaceWriteError) tells which.
+//
+// Temporary files, beside the target or in the temporary folder, are readable
+// by their owner only; the new file gets its permission bits on Commit.
 //
 // A target that exists and is no regular file (a device such as /dev/full, a
 // pipe) cannot be replaced: it is written in place and TemporaryPath() is the
@@ -30,19 +37,57 @@
 // replaced by the new file, what it leads to staying untouched (Link::Replace).
 //
 // Appending: the temporary file holds the new bytes alone. Commit holds the
-// file with an advisory lock (flock) from reading its content to putting the
-// longer file in place, so two writers appending to one file at once both find
-// their bytes there, one after the other.
+// lock of the target's folder and then that of the file (advisory locks,
+// flock; see FileLock.h for a wait on one) from reading its content to putting
+// the longer file in place, so two writers appending to one file at once both
+// find their bytes there, one after the other, also when neither finds the
+// file there yet.
 //
 // Temporary files are named "." + the target's name + ".~" + process id, a
 // random part and the host name, + ".tmp", hidden and outside every filter of
 // the system's own files. One left by a process that was killed is removed by
 // the next AtomicFile of the same target on the same host once that process no
 // longer runs; it never stands in the way, since every writer makes its own.
+// A program that calls RemoveTemporariesOnSignals removes them also when it is
+// stopped by a signal it can catch.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "rtl/Exception.h"
 
 namespace rtl {
+
+// A Commit that failed while writing its target in place. The message says
+// whether the old file was kept as it was or is damaged, on a line of its own
+// (Note()) after "Error writing file <name>: <reason>".
+class EInPlaceWriteError : public EInOutError {
+ public:
+  EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged);
+  const char* what() const noexcept override { return text_.c_str(); }
+  bool Damaged() const noexcept { return damaged_; }
+  const std::string& Note() const noexcept { return note_; }
+
+ private:
+  bool damaged_;
+  std::string note_;
+  std::string text_;
+};
+
+// The notes of a file written in place that a failure kept as it was, or damaged.
+inline constexpr std::string_view kKeptInPlace = "The file was kept as it was: ";
+inline constexpr std::string_view kDamagedInPlace = "The file is damaged: ";
+
+// Writes all bytes to a descriptor, going on after a partial write or an
+// interruption by a signal; false, with errno set, when a write fails.
+bool WriteAll(int descriptor, const char* data, std::size_t size);
+
+// Removes the temporary files of this process's AtomicFiles when a signal
+// that ends it (hang-up, interrupt, quit, terminate, broken pipe, abort) arrives,
+// then ends it as the signal would have. A signal the process ignores stays
+// ignored.
+void RemoveTemporariesOnSignals();
 
 class AtomicFile {
  public:
@@ -76,8 +121,13 @@ class AtomicFile {
 
   // Syncs the written bytes and puts them in place. On failure (EInOutError
   // with the system's reason) the temporary file is removed and the target
-  // stays as it was.
+  // stays as it was, except when it was being written in place
+  // (EInPlaceWriteError, which says whether it stayed). A wait for the lock
+  // of an append may raise what the lock-wait hook raises (a cancelled run).
   void Commit();
+  // True when Commit writes into the target itself rather than putting a new
+  // file in its place.
+  bool WritesInPlace() const { return way_ == Way::Copy; }
   // Closes and removes the temporary file; the target stays as it was.
   void Discard() noexcept;
 
@@ -97,12 +147,14 @@ class AtomicFile {
   void SyncTemporary();
   void CommitAppend();
   void CopyIntoTarget();
+  void Forget() noexcept;
 
   std::string name_;
   std::string target_;     // the file that is replaced (a link resolved)
   std::string temporary_;  // empty once committed or dropped
   int descriptor_ = -1;
   int targetDescriptor_ = -1;  // Way::Copy: the target, open for writing
+  unsigned finalMode_ = 0600;  // Way::Replace: the permission bits the file gets on Commit
   Mode mode_ = Mode::Create;
   Way way_ = Way::Replace;
 };

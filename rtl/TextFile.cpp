@@ -1,7 +1,5 @@
 #include "rtl/TextFile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +11,9 @@ namespace rtl {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// The bytes a writer gathers before it writes them: a block of the disk, so
+// that a failing disk shows while the file is written, as with the C streams.
+constexpr size_t kWriteBufferSize = 4096;
 
 // The system's reason for the last failure; empty when it gave none.
 std::string SystemReason() { return errno ? std::string(std::strerror(errno)) : std::string(); }
@@ -139,34 +140,29 @@ bool TextReader::ReadWord(std::string& word) {
 TextWriter::TextWriter(const std::string& fileName, Mode mode)
     : fileName_(fileName),
       atomic_(fileName, mode == Mode::Append ? AtomicFile::Mode::Append : AtomicFile::Mode::Create) {
-  // The stream writes through a copy of the descriptor, which the atomic file
-  // keeps open to sync before it puts the file in place.
-  errno = 0;
-  const int copy = dup(atomic_.Descriptor());
-  if (copy >= 0) file_ = fdopen(copy, "wb");
-  if (!file_) {
-    const std::string reason = SystemReason();
-    if (copy >= 0) close(copy);
-    throw EInOutError("Cannot create file " + fileName, reason);
-  }
+  buffer_.reserve(kWriteBufferSize);
 }
 
-TextWriter::~TextWriter() {
-  if (file_) std::fclose(file_);
+// Writes the buffered bytes to the temporary file (a write interrupted by a
+// signal goes on).
+void TextWriter::Flush() {
+  errno = 0;
+  if (!WriteAll(atomic_.Descriptor(), buffer_.data(), buffer_.size())) Failed();
+  buffer_.clear();
 }
 
 void TextWriter::Failed() {
-  std::string reason = SystemReason();
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  const std::string reason = SystemReason();
+  open_ = false;
+  buffer_.clear();
   atomic_.Discard();
   throw EInOutError("Error writing file " + fileName_, reason);
 }
 
 void TextWriter::Write(std::string_view text) {
-  if (!file_) throw EInOutError("File not open for writing: " + fileName_);
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Failed();
+  if (!open_) throw EInOutError("File not open for writing: " + fileName_);
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteBufferSize) Flush();
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -175,21 +171,14 @@ void TextWriter::WriteLine(std::string_view text) {
 }
 
 AtomicFile TextWriter::Complete() {
-  if (!file_) throw EInOutError("File not open for writing: " + fileName_);
-  errno = 0;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  std::string reason = SystemReason();
-  ok = (std::fclose(file_) == 0) && ok;
-  file_ = nullptr;
-  if (!ok) {
-    atomic_.Discard();
-    throw EInOutError("Error writing file " + fileName_, reason);
-  }
+  if (!open_) throw EInOutError("File not open for writing: " + fileName_);
+  Flush();
+  open_ = false;
   return std::move(atomic_);
 }
 
 void TextWriter::Close() {
-  if (!file_) return;
+  if (!open_) return;
   Complete().Commit();
 }
 

@@ -82,7 +82,7 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
   // Without Close the written bytes are dropped.
-  ~TextWriter();
+  ~TextWriter() = default;
 
   const std::string& FileName() const { return fileName_; }
 
@@ -94,14 +94,16 @@ class TextWriter {
   // Flushes and closes, but leaves the bytes beside the file: the caller
   // commits the returned file, so that several files can appear together.
   AtomicFile Complete();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return open_; }
 
  private:
+  void Flush();
   [[noreturn]] void Failed();
 
   std::string fileName_;
   AtomicFile atomic_;
-  std::FILE* file_ = nullptr;
+  std::string buffer_;  // bytes not yet written to the temporary file
+  bool open_ = true;
 };
 
 // The text without the UTF-8 byte-order mark it may start with.

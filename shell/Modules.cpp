@@ -145,15 +145,17 @@ void RunHoldingErrorBox(const TModuleRec& module, std::span<const TParamRec> par
 
 // The end of a failed run's listing: the reason it stopped, then the outputs
 // it opened and did not put in place, since the lines it wrote before ("...
-// stored in file: ...") speak of files that stay as they were, or absent. A
-// run that went well lists only outputs it left unwritten, if any.
-void ListRunEnd(std::string_view reason, const std::vector<std::string>& unwritten) noexcept {
+// stored in file: ...") speak of files that stay as they were, or absent, and
+// the one a failed write in place damaged. A run that went well lists only
+// outputs it left unwritten, if any.
+void ListRunEnd(std::string_view reason, const TRunOutputs& outputs) noexcept {
   try {
     if (!reason.empty()) {
       ListingWriteLine("");
       ListingWriteLine("Run stopped: " + std::string(reason));
     }
-    for (const std::string& name : unwritten) ListingWriteLine("Output file not written: " + name);
+    for (const std::string& name : outputs.Damaged()) ListingWriteLine("Output file damaged: " + name);
+    for (const std::string& name : outputs.Unwritten()) ListingWriteLine("Output file not written: " + name);
   } catch (...) {
     // The listing cannot take the lines: the error that ended the run goes on.
   }
@@ -215,8 +217,8 @@ void CallRunRoutine(const TModuleRec& module, std::span<const TParamRec> params)
     RunHoldingErrorBox(module, params);
     outputs.Commit();
   } catch (const std::exception& error) {
-    ListRunEnd(error.what(), outputs.Unwritten());
+    ListRunEnd(error.what(), outputs);
     throw;
   }
-  ListRunEnd({}, outputs.Unwritten());
+  ListRunEnd({}, outputs);
 }

@@ -106,3 +106,7 @@ void Progress(std::string_view text, std::int32_t percent) {
 void ProgressDone() {
   if (TProgressView* view = CurrentView()) view->StopGauge();
 }
+
+void ShowRunNotice(const std::string& text) {
+  if (TProgressView* view = CurrentView()) view->Notice(text);
+}

@@ -46,6 +46,9 @@ class TProgressView {
   virtual void SetGauge(std::int32_t percent) = 0;
   // The gauge hidden and the default cursor back.
   virtual void StopGauge() = 0;
+  // Why the run stands still (it waits for a file that another program
+  // holds); the status shows it, the gauge as it is.
+  virtual void Notice(const std::string& text) { SetStatus(" " + text); }
 };
 
 // The views the windows supply (nothing when none is shown).
@@ -78,3 +81,6 @@ void Progress(std::string_view text, std::int32_t percent);
 // Ends the gauge without testing for cancellation: the clean-up of a run that
 // already failed.
 void ProgressDone();
+
+// Tells the current view why the run waits (TProgressView::Notice).
+void ShowRunNotice(const std::string& text);

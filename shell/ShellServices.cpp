@@ -33,4 +33,12 @@ void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt)
   InstallOverwritePrompt(std::move(overwritePrompt));
   InstallOutputRefusal();
   InstallAbortCheck([] { Progress("", -2); });
+  rtl::InstallLockWaitHooks(RunLockWaitHooks());
+}
+
+// A run that waits for a file another program holds says so, and Cancel
+// stops the wait as it stops a computation.
+rtl::LockWaitHooks RunLockWaitHooks() {
+  return {[](const std::string& name) { ShowRunNotice("Waiting for " + name + ": another program is writing it"); },
+          [] { Progress("", -2); }};
 }

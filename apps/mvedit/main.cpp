@@ -13,6 +13,7 @@
 #include "dataeditor/forms/MveditF.h"
 #include "platform/Desktop.h"
 #include "platform/Form.h"
+#include "rtl/AtomicFile.h"
 #include "platform/Guard.h"
 #include "platform/Snapshot.h"
 
@@ -34,6 +35,7 @@ int ShowAndExit(TMveditF& form) {
 
 int main(int argc, char** argv) {
   plat::InitApplication(argc, argv);
+  rtl::RemoveTemporariesOnSignals();
   plat::SetApplicationTitle("Mvedit");
   plat::SetApplicationHelpFile("morva.hlp");
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -3,26 +3,33 @@
 
 #include "rtl/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <functional>
 #include <latch>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "rtl/FileLock.h"
 #include "rtl/TextFile.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedHook.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -318,9 +325,10 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
     unsigned mode;
     bool folderWritable;
     rtl::TextWriter::Mode writing;
-    const char* result;   // "written" or the system's reason for refusing
-    const char* after;    // nullptr: no file
-    bool byRoot = false;  // written by root rather than the user
+    const char* result;      // "written" or the system's reason for refusing
+    const char* after;       // nullptr: no file
+    bool byRoot = false;     // written by root rather than the user
+    bool userGroup = false;  // kOther: the file's group is the user's
   };
   using enum rtl::TextWriter::Mode;
   const Case cases[] = {
@@ -329,9 +337,11 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
       {"own writable file in a shut folder", kUser, 0644, false, Create, "written", "new"},
       {"own writable file in a shut folder, appended", kUser, 0644, false, Append, "written", "oldnew"},
       {"no file in a shut folder", kNone, 0, false, Create, "Permission denied", nullptr},
+      {"a new file", kNone, 0, true, Create, "written", "new"},
       {"another's file all may write", kOther, 0666, true, Create, "written", "new"},
       {"another's file all may write, appended", kOther, 0666, true, Append, "written", "oldnew"},
       {"another's file only its owner may write", kOther, 0644, true, Create, "Permission denied", "old"},
+      {"another's private group file", kOther, 0660, true, Append, "written", "oldnew", false, true},
       {"the user's file written by root", kUser, 0640, true, Create, "written", "new", true},
   };
   const fs::path root = TestFolder();
@@ -350,7 +360,7 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
     testsupport::HandOver(folder);
     struct stat before {};
     if (c.owner == kOther) {
-      ASSERT_EQ(chown(target.c_str(), 0, 0), 0);
+      ASSERT_EQ(chown(target.c_str(), 0, c.userGroup ? user.gid : 0), 0);
     }
     if (c.owner != kNone) {
       fs::permissions(target, static_cast<fs::perms>(c.mode));
@@ -358,11 +368,18 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
     }
     if (!c.folderWritable) fs::permissions(folder, static_cast<fs::perms>(0555));
 
+    // While the bytes wait, in the folder or in the temporary folder, only
+    // their owner may read them.
     const auto write = [&] {
       try {
-        rtl::TextWriter writer(target.string(), c.writing);
-        writer.Write("new");
-        writer.Close();
+        rtl::AtomicFile file(target.string(),
+                             c.writing == Append ? rtl::AtomicFile::Mode::Append : rtl::AtomicFile::Mode::Create);
+        struct stat waiting {};
+        if (stat(file.TemporaryPath().c_str(), &waiting) != 0) return std::string("no temporary file");
+        if ((waiting.st_mode & 07777) != 0600)
+          return "temporary file of mode " + std::to_string(waiting.st_mode & 07777);
+        if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return std::string("write failed");
+        file.Commit();
         return std::string("written");
       } catch (const rtl::EInOutError& error) {
         return error.Reason();
@@ -382,6 +399,11 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
       EXPECT_EQ(after.st_uid, before.st_uid) << "the owner stays";
       EXPECT_EQ(after.st_gid, before.st_gid) << "the group stays";
       EXPECT_EQ(c.owner == kOther ? 0u : user.uid, after.st_uid);
+    }
+    if (c.owner == kNone && c.after != nullptr && stat(target.c_str(), &after) == 0) {
+      const mode_t mask = umask(0);
+      umask(mask);
+      EXPECT_EQ(after.st_mode & 07777, 0666 & ~mask) << "a new file has the bits any new file has";
     }
   }
 }
@@ -433,6 +455,106 @@ TEST(AtomicFile, TwoAppendsAtOnceKeepBothResults) {
           << (now ? now->substr(std::min(now->size(), before.size())) : std::string("no file"));
       EXPECT_EQ(Entries(folder), std::vector<std::string>{"results.qmx"});
     }
+  }
+}
+
+// A file written in place (it belongs to another owner) that cannot take the
+// new bytes: an append cut short by the file size limit, as by a full disk,
+// leaves the file as it was, and the error says so.
+TEST(AtomicFile, AFailedAppendInPlaceCutsTheFileBack) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path folder = TestFolder();
+  const fs::path target = folder / "shared.qmx";
+  const std::string old(10000, 'o');
+  Make(target, old);
+  ASSERT_EQ(chown(target.c_str(), 0, testsupport::UnprivilegedIds().gid), 0);
+  fs::permissions(target, static_cast<fs::perms>(0660));
+  const std::string result = testsupport::RunUnprivileged([&] {
+    rtl::AtomicFile file(target.string(), rtl::AtomicFile::Mode::Append);
+    if (!file.WritesInPlace()) return std::string("not written in place");
+    const std::string added(500, 'n');
+    if (!rtl::WriteAll(file.Descriptor(), added.data(), added.size())) return std::string("staging failed");
+    const testsupport::FileSizeLimit full(10100);
+    try {
+      file.Commit();
+      return std::string("committed");
+    } catch (const rtl::EInPlaceWriteError& error) {
+      return std::string(error.Damaged() ? "damaged: " : "kept: ") + error.what();
+    }
+  });
+  EXPECT_EQ(result, "kept: Error writing file " + target.string() +
+                        ": File too large\nThe file was kept as it was: " + target.string());
+  EXPECT_EQ(Content(target), old);
+  EXPECT_EQ(StagedFilesOf(target), std::vector<std::string>{});
+}
+
+// A lock another process holds: after a short wait the hook is told which
+// file the wait is for, and the wait goes on until the lock is free, or ends
+// when the hook raises (a cancelled run), the file then untouched.
+TEST(AtomicFile, AnAppendWaitingForALockSaysSoAndCanBeCancelled) {
+  const fs::path folder = TestFolder();
+  const fs::path target = folder / "results.qmx";
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "lock freed");
+    Make(target, "old\r\n");
+    const int holder = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    std::vector<std::string> told;
+    int polls = 0;
+    const testsupport::ScopedHook hooks(rtl::InstallLockWaitHooks,
+                                        {[&](const std::string& name) { told.push_back(name); },
+                                         [&] {
+                                           ++polls;
+                                           if (told.empty()) return;
+                                           if (cancel) throw std::runtime_error("User abort");
+                                           flock(holder, LOCK_UN);
+                                         }});
+    rtl::TextWriter writer(target.string(), rtl::TextWriter::Mode::Append);
+    writer.Write("new\r\n");
+    if (cancel) {
+      EXPECT_THROW(writer.Close(), std::runtime_error);
+    } else {
+      writer.Close();
+    }
+    close(holder);
+    EXPECT_EQ(told, std::vector<std::string>{target.string()});
+    EXPECT_GE(polls, rtl::kLockNoticeDelayMs / rtl::kLockPollMs - 1) << "the wait is polled";
+    EXPECT_EQ(Content(target), cancel ? "old\r\n" : "old\r\nnew\r\n");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"results.qmx"});
+  }
+}
+
+// A writer stopped by a signal it can catch removes its temporary files, in
+// the folder and in the temporary folder, before it ends as the signal ends it.
+TEST(AtomicFile, AWriterStoppedByASignalLeavesNoTemporaryFile) {
+  const fs::path folder = TestFolder();
+  const fs::path target = folder / "out.qmx";
+  Make(target, "old");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      rtl::RemoveTemporariesOnSignals();
+      rtl::AtomicFile first(target.string());
+      rtl::AtomicFile second((folder / "other.qmx").string());
+      (void)!write(ready[1], "1", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(Entries(folder).size(), 3u) << "the two temporary files wait";
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"out.qmx"});
+    EXPECT_EQ(Content(target), "old");
   }
 }
 

@@ -3,7 +3,10 @@
 // leaves every previous file as it was, or none, and nothing in the way of a
 // re-run.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,11 +17,13 @@
 
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
+#include "rtl/FileLock.h"
 #include "rtl/TextFile.h"
 #include "shell/Batchu.h"
 #include "shell/Listing.h"
 #include "shell/ParamDialog.h"
 #include "shell/Progress.h"
+#include "shell/ShellServices.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScopedHook.h"
 
@@ -223,6 +228,67 @@ TEST_F(RunOutputs, AFailedRunLeavesNothingInTheWayOfARerun) {
   Run(true, "again");
   EXPECT_EQ(Content(first), "first again\r\n");
   EXPECT_EQ(Content(second), "second again\r\n");
+}
+
+// The status line of a run's window, as the windows show it.
+class StatusRecorder : public TProgressView {
+ public:
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void StartGauge() override {}
+  void SetGauge(std::int32_t) override {}
+  void StopGauge() override {}
+  bool Waiting() const {
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [](const std::string& s) { return s.starts_with(" Waiting"); });
+  }
+  std::vector<std::string> statuses;
+};
+
+// An output that another program holds locked: the run's window says which
+// file it waits for, and the run goes on when the lock is freed, or stops at
+// Cancel with every file as it was.
+TEST_F(RunOutputs, AWaitForALockedOutputShowsInTheStatusAndEndsAtCancel) {
+  const testsupport::ScopedHook lockWait(rtl::InstallLockWaitHooks, RunLockWaitHooks());
+  StatusRecorder status;
+  SetDialogProgressView(&status);
+  SetBatchProgressView(&status);
+  struct Case {
+    bool batch;
+    bool cancel;        // Cancel pressed once the status shows the wait; else the lock is freed
+    const char* first;  // afterwards
+  };
+  const Case cases[] = {{false, true, "old\r\n"}, {true, false, "old\r\nfirst ok\r\n"}};
+  overWrite = 'A';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.batch ? "batch" : "dialog") + (c.cancel ? ", cancelled" : ", lock freed"));
+    std::ofstream(first, std::ios::binary) << "old\r\n";
+    fs::remove(second);
+    status.statuses.clear();
+    const int holder = open(first.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    SetMessagePump([&] {
+      if (!status.Waiting()) return;
+      if (c.cancel) {
+        RequestAbort();
+      } else {
+        flock(holder, LOCK_UN);
+      }
+    });
+    Run(c.batch, "ok");
+    SetMessagePump(nullptr);
+    close(holder);
+    EXPECT_NE(std::find(status.statuses.begin(), status.statuses.end(),
+                        " Waiting for " + first.string() + ": another program is writing it"),
+              status.statuses.end());
+    EXPECT_EQ(Content(first), c.first);
+    EXPECT_EQ(Content(second), c.cancel ? std::nullopt : std::optional<std::string>("second ok\r\n"));
+    EXPECT_FALSE(RunFlags().abort);
+    const std::string text = LastSectionText();
+    EXPECT_EQ(text.find("\nRun stopped: User abort\n") != std::string::npos, c.cancel) << text;
+  }
+  SetDialogProgressView(nullptr);
+  SetBatchProgressView(nullptr);
 }
 
 }  // namespace

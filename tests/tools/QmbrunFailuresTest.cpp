@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -26,6 +30,7 @@
 #include "rtl/TextFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Qmbrun.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -60,6 +65,13 @@ struct Case {
   bool unprivileged = false;  // qmbrun runs as a user without privileges, who owns the folder
   std::function<void(const fs::path& folder)> afterwards{};  // what else holds of the files afterwards
   std::string listingEnd{};  // the end of the listing (LF line ends), FOLDER/ as above; empty: not checked
+  // Words before qmbrun in its command (a tracer that injects faults).
+  std::string wrapper{};
+  // A file system of this size (tmpfs) mounted on the folder "small" before
+  // the files are written; without the right to mount, the case is skipped.
+  const char* smallFileSystem = nullptr;
+  // Outputs the failing command damaged: they differ from what they held.
+  std::vector<std::string> damaged{};
 };
 
 // A rectangular matrix any module can read; the command after a failing one
@@ -85,6 +97,23 @@ void ExpectOwnedAs(const fs::path& file, unsigned mode) {
   EXPECT_EQ(status.st_uid, testsupport::UnprivilegedIds().uid) << file;
 }
 
+// A folder of the user's that the user may not write: the user's outputs
+// there are written in place.
+void ShutFolder(const fs::path& folder) { fs::permissions(folder, fs::perms(0555)); }
+
+// A matrix of 300 objects, whose distances fill far more than 32 KB.
+std::string ThreeHundredObjects() {
+  std::string text = "1 300 2 0\r\n";
+  for (int i = 0; i < 300; ++i) text += std::to_string(i % 17) + " " + std::to_string(i % 23) + "\r\n";
+  return text;
+}
+
+// Runs qmbrun through strace, which makes system calls fail as the option
+// says. The leak checker of a sanitizer build cannot work under a tracer.
+std::string Injecting(const std::string& faults) {
+  return "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + faults + " ";
+}
+
 // old.qmx as its owner made it read-only, and as it must stay.
 void MakeOldReadOnly(const fs::path& folder) { fs::permissions(folder / "old.qmx", fs::perms(0444)); }
 void OldStaysReadOnly(const fs::path& folder) { ExpectOwnedAs(folder / "old.qmx", 0444); }
@@ -103,6 +132,13 @@ std::vector<Case> Cases() {
                                                                     {"loci8.qmx", "1 1 8 0\r\n1 1 1 2 2 3 3 3\r\n"}};
   const std::pair<std::string, std::string> dis = {"dis.qmx", Fixture("sahn/golden/dis-noties.qmx")};
   const std::string sharing = "\nChoose another output file name.\n";
+  const std::pair<std::string, std::string> r300 = {"r300.qmx", ThreeHundredObjects()};
+  const std::pair<std::string, std::string> small = {"small/f.qmx", "1 2 2 0\r\n1 2\r\n3 4\r\n"};
+  const std::pair<std::string, std::string> shut = {"shut/f.qmx", small.second};
+  const auto shutSmall = [](const fs::path& folder) { ShutFolder(folder / "small"); };
+  const auto shutShut = [](const fs::path& folder) { ShutFolder(folder / "shut"); };
+  const std::string keptSmall =
+      "I/O error saving matrix - disk full? (No space left on device)\nThe file was kept as it was: small/f.qmx";
   return {
       // An error box of the module, then a plain return.
       {"CvaVariableCountsDiffer",
@@ -374,7 +410,9 @@ std::vector<Case> Cases() {
       // beyond what the data or plain sense allow, and a stored label longer
       // than any number.
       {"CvaMeansOfNoVariables",
-       {kIn, {"m.qmx", "1 4 0 0\r\n\r\n\r\n\r\n\r\n"}, {"v.qmx", "3 0 0 0\r\n"},
+       {kIn,
+        {"m.qmx", "1 4 0 0\r\n\r\n\r\n\r\n\r\n"},
+        {"v.qmx", "3 0 0 0\r\n"},
         {"s4.qmx", Fixture("cva/four-sizes.qmx")}},
        "*CVA M=m.qmx D=NO V=v.qmx GS=s4.qmx CV=o.cv CS=o.cs\r\n" + kNext,
        "line 1 (*CVA M=m.qmx D=NO V=v.qmx GS=s4.qmx CV=o.cv CS=o.cs): Input matrix is empty: 4 rows by 0 columns\n",
@@ -623,6 +661,71 @@ std::vector<Case> Cases() {
                      "type=1, size=2 by 2, nc=none  (rectangular)\n\n"
                      "Run stopped: Problem in reading value: zz on data line 6 in input file.\n"
                      "Output file not written: two-std.qmx\n\n\n"},
+      // Files of the user in a folder the user may not write are written in
+      // place: a full file system keeps the old file whole, and says so; an
+      // I/O error once old bytes were overwritten says that the file is damaged.
+      {.name = "InPlaceOverwriteOnAFullFileSystem",
+       .files = {kIn, r300, small},
+       .batch = "*SIMINT O=r300.qmx C=DIST R=small/f.qmx\r\n" + kNext,
+       .message = "line 1 (*SIMINT O=r300.qmx C=DIST R=small/f.qmx): " + keptSmall + "\n",
+       .outputs = {"small/f.qmx"},
+       .settings = "OverWrite=O",
+       .prepare = shutSmall,
+       .unprivileged = true,
+       .listingEnd = "Run stopped: " + keptSmall + "\nOutput file not written: small/f.qmx\n\n\n",
+       .smallFileSystem = "32k"},
+      {.name = "InPlaceAppendOnAFullFileSystem",
+       .files = {kIn, r300, small},
+       .batch = "*CONFIG OW=A\r\n*SIMINT O=r300.qmx C=DIST R=small/f.qmx\r\n" + kNext,
+       .message = "line 2 (*SIMINT O=r300.qmx C=DIST R=small/f.qmx): " + keptSmall + "\n",
+       .outputs = {"small/f.qmx"},
+       .prepare = shutSmall,
+       .unprivileged = true,
+       .listingEnd = "Run stopped: " + keptSmall + "\nOutput file not written: small/f.qmx\n\n\n",
+       .smallFileSystem = "32k"},
+      {.name = "InPlaceOverwriteFailingMidway",
+       .files = {kIn, r300, {"shut/f.qmx", std::string(1 << 20, ' ') + small.second}},
+       .batch = "*SIMINT O=r300.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
+       .message = "line 1 (*SIMINT O=r300.qmx C=DIST R=shut/f.qmx): I/O error saving matrix - disk full? "
+                  "(Input/output error)\nThe file is damaged: shut/f.qmx\n",
+       .outputs = {"shut/f.qmx"},
+       .settings = "OverWrite=O",
+       .prepare = shutShut,
+       .unprivileged = true,
+       .listingEnd = "Output file damaged: shut/f.qmx\n\n\n",
+       // The new file is shorter than the old one: the first write over the
+       // old bytes goes through, the second fails.
+       .wrapper = Injecting("pwrite64:error=EIO:when=2"),
+       .damaged = {"shut/f.qmx"}},
+      {.name = "InPlaceOverwriteFailingAtItsFirstWrite",
+       .files = {kIn, shut},
+       .batch = "*SIMINT O=in.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
+       .message = "line 1 (*SIMINT O=in.qmx C=DIST R=shut/f.qmx): I/O error saving matrix - disk full? "
+                  "(Input/output error)\nThe file was kept as it was: shut/f.qmx\n",
+       .outputs = {"shut/f.qmx"},
+       .settings = "OverWrite=O",
+       .prepare = shutShut,
+       .unprivileged = true,
+       .wrapper = Injecting("pwrite64:error=EIO:when=1")},
+      // Writes interrupted by a signal go on, every other one of each kind,
+      // beside the file and in place.
+      {.name = "WritesInterruptedBySignals",
+       .files = {kIn, shut},
+       .batch =
+           "*STAND O=in.qmx R=o.qmx\r\n*STAND O=in.qmx R=shut/f.qmx\r\n*OUTPUT O=o.qmx\r\n*OUTPUT O=shut/f.qmx\r\n",
+       .message = "",
+       .outputs = {"o.qmx", "shut/f.qmx"},
+       .settings = "OverWrite=O",
+       .completes = true,
+       .prepare = shutShut,
+       .unprivileged = true,
+       .wrapper = Injecting("write,pwrite64:error=EINTR:when=1+2")},
+      {.name = "FolderNamedAsOutput",
+       .files = {kIn, {"sub/kept.qmx", kOld.second}},
+       .batch = "*STAND O=in.qmx R=sub\r\n" + kNext,
+       .message = "line 1 (*STAND O=in.qmx R=sub): Cannot open output file for standardized data: FOLDER/sub (Is a "
+                  "directory)\n",
+       .outputs = {}},
   };
 }
 
@@ -634,11 +737,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The names of the run's folder and the folders in it that start with a dot:
-// temporary files left behind.
+// temporary files left behind, beside their files or in the run's temporary
+// folder ".tmp".
 std::vector<std::string> HiddenEntries(const fs::path& folder) {
   std::vector<std::string> hidden;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
+    if (entry.path().filename().string().starts_with(".") && entry.path() != folder / ".tmp") {
+      hidden.push_back(entry.path().string());
+    }
   }
   return hidden;
 }
@@ -648,7 +754,19 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
 #ifndef MORVA_WITH_WINDOWS
     if (c.graphics) continue;
 #endif
-    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / c.name);
+    const fs::path relative = fs::path("tools") / "failures" / c.name;
+    std::optional<testsupport::SmallFileSystem> mounted;
+    if (c.smallFileSystem != nullptr) {
+      testsupport::SmallFileSystem::Leave(fs::path(MORVA_ARTEFACTS) / relative / "small");
+    }
+    const fs::path folder = qmbtest::FreshFolder(relative);
+    if (c.smallFileSystem != nullptr) {
+      mounted.emplace(folder / "small", c.smallFileSystem);
+      if (!mounted->Mounted()) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": cannot mount a small file system (" << mounted->Error() << ")\n";
+        continue;
+      }
+    }
     for (const auto& [name, contents] : c.files) {
       fs::create_directories((folder / name).parent_path());
       WriteFile(folder / name, contents);
@@ -659,19 +777,23 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
     }
     WriteFile(folder / "run.qmb", c.batch);
     if (c.settings != nullptr) qmbtest::WriteSettings(folder, {"[Config]", c.settings});
-    std::string asUser;
+    // The run's temporary folder is its own, so that what it leaves there shows.
+    fs::create_directory(folder / ".tmp");
+    std::string asUser = "TMPDIR='" + (folder / ".tmp").string() + "'";
     if (c.unprivileged) {
       const std::optional<std::string> command = testsupport::UnprivilegedCommand();
       if (!command) {
         std::cout << "[ SKIPPED  ] " << c.name << ": running as root without setpriv to run as another user\n";
         continue;
       }
-      asUser = *command;
+      asUser += " " + *command;
       testsupport::HandOver(folder);
     }
     if (c.prepare) c.prepare(folder);
 
-    const auto run = [&] { return qmbtest::Run(folder, c.options + " run.qmb " + c.parameters, asUser); };
+    const auto run = [&] {
+      return qmbtest::Run(folder, c.options + " run.qmb " + c.parameters, asUser + " " + c.wrapper);
+    };
     qmbtest::Outcome outcome{};
     if (c.fileSizeLimit > 0) {
       const testsupport::FileSizeLimit full(c.fileSizeLimit);
@@ -699,8 +821,8 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
       }
     }
     if (!c.listingEnd.empty()) {
-      EXPECT_TRUE(outcome.raw.ends_with(Replaced(c.listingEnd, "FOLDER/", folder.string() + "/")))
-          << c.name << ":\n" << outcome.raw;
+      EXPECT_TRUE(outcome.raw.ends_with(Replaced(c.listingEnd, "FOLDER/", folder.string() + "/"))) << c.name << ":\n"
+                                                                                                   << outcome.raw;
     }
     if (c.completes) {
       EXPECT_EQ(outcome.status, 0) << c.name;
@@ -721,6 +843,8 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
       if (link(output) != c.links.end()) {
         EXPECT_TRUE(fs::is_symlink(folder / output)) << c.name << ": " << output;
         EXPECT_EQ(fs::read_symlink(folder / output), link(output)->second) << c.name << ": " << output;
+      } else if (std::find(c.damaged.begin(), c.damaged.end(), output) != c.damaged.end()) {
+        EXPECT_NE(rtl::ReadWholeFile((folder / output).string()), before(output)->second) << c.name << ": " << output;
       } else if (before(output) != c.files.end()) {
         EXPECT_EQ(rtl::ReadWholeFile((folder / output).string()), before(output)->second) << c.name << ": " << output;
       } else {
@@ -730,9 +854,10 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
   }
 }
 
-// Two batches appending their results to one file at once (OW=A), ten times
-// over: both end well and the file holds what it held, then each result
-// whole, one after the other.
+// Two batches appending their results to one file at once (OW=A), many
+// times over: both end well and the file holds what it held, then each result
+// whole, one after the other; also when the file is not there yet, and both
+// would make it.
 TEST(QmbrunFailures, TwoBatchesAppendingToOneFileAtOnceKeepBothResults) {
   const fs::path root = qmbtest::FreshFolder(fs::path("tools") / "failures" / "TwoBatchesAppendingAtOnce");
   const fs::path results = root / "results.qmx";
@@ -749,19 +874,114 @@ TEST(QmbrunFailures, TwoBatchesAppendingToOneFileAtOnceKeepBothResults) {
     alone.push_back(rtl::ReadWholeFile(results.string()));
   }
   ASSERT_NE(alone[0], alone[1]);
-  for (int round = 0; round < 10; ++round) {
-    WriteFile(results, kOld.second);
-    std::vector<int> status(folders.size(), -1);
-    std::vector<std::thread> runs;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-      runs.emplace_back([&, i] { status[i] = qmbtest::Run(folders[i], "run.qmb").status; });
+  struct Rounds {
+    const char* name;
+    std::optional<std::string> before;  // nothing: no file before
+    int count;
+  };
+  for (const Rounds& rounds : {Rounds{"no file before", std::nullopt, 20}, Rounds{"a file before", kOld.second, 10}}) {
+    for (int round = 0; round < rounds.count; ++round) {
+      SCOPED_TRACE(std::string(rounds.name) + ", round " + std::to_string(round));
+      fs::remove(results);
+      if (rounds.before) WriteFile(results, *rounds.before);
+      std::vector<int> status(folders.size(), -1);
+      std::vector<std::thread> runs;
+      for (std::size_t i = 0; i < folders.size(); ++i) {
+        runs.emplace_back([&, i] { status[i] = qmbtest::Run(folders[i], "run.qmb").status; });
+      }
+      for (std::thread& run : runs) run.join();
+      EXPECT_EQ(status, (std::vector<int>{0, 0}));
+      const std::string old = rounds.before.value_or("");
+      const std::string now = rtl::ReadWholeFile(results.string());
+      EXPECT_TRUE(now == old + alone[0] + alone[1] || now == old + alone[1] + alone[0]) << now;
     }
-    for (std::thread& run : runs) run.join();
-    EXPECT_EQ(status, (std::vector<int>{0, 0})) << "round " << round;
-    const std::string now = rtl::ReadWholeFile(results.string());
-    EXPECT_TRUE(now == kOld.second + alone[0] + alone[1] || now == kOld.second + alone[1] + alone[0])
-        << "round " << round << ":\n"
-        << now;
+  }
+}
+
+// A file or folder that another program holds locked (as `flock FILE
+// COMMAND` does): after a short wait the run says on standard error which
+// one it waits for, and goes on when the lock is freed. An output of a
+// private file written in place waits meanwhile in the temporary folder,
+// readable by its owner only.
+TEST(QmbrunFailures, ARunWaitingForALockSaysSoAndGoesOnWhenItIsFree) {
+  struct LockCase {
+    const char* name;
+    const char* locked;  // relative to the run's folder
+    std::string batch;
+    std::string options;
+    std::string waiting;   // the message, FOLDER/ standing for the run's folder
+    bool inPlace = false;  // the output is a private file of the user's in a folder the user may not write
+    bool graphics = false;
+  };
+  const std::vector<LockCase> cases = {
+      {"AppendBesideTheFile", "shut/app.qmx", "*CONFIG OW=A\r\n*STAND O=in.qmx R=shut/app.qmx\r\n", "",
+       "line 2 (*STAND O=in.qmx R=shut/app.qmx): Waiting for shut/app.qmx: another program is writing it\n"},
+      {"AppendInPlace", "shut/app.qmx", "*CONFIG OW=A\r\n*STAND O=in.qmx R=shut/app.qmx\r\n", "",
+       "line 2 (*STAND O=in.qmx R=shut/app.qmx): Waiting for shut/app.qmx: another program is writing it\n", true},
+      {"PlotsFolder", "pics", "*TREE O=t2.qmx\r\n", "--plots pics --plot-format png",
+       "line 1 (*TREE O=t2.qmx): Waiting for pics: another program is writing it\n", false, true},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifndef MORVA_WITH_WINDOWS
+    if (c.graphics) continue;
+#endif
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Lock" / c.name);
+    fs::create_directories(folder / "shut");
+    fs::create_directories(folder / "pics");
+    fs::create_directories(folder / ".tmp");
+    WriteFile(folder / "in.qmx", kIn.second);
+    WriteFile(folder / "t2.qmx", kTwoTrees.second);
+    WriteFile(folder / "shut" / "app.qmx", kOld.second);
+    WriteFile(folder / "run.qmb", c.batch);
+    std::string environment = "TMPDIR='" + (folder / ".tmp").string() + "'";
+    if (c.inPlace) {
+      const std::optional<std::string> command = testsupport::UnprivilegedCommand();
+      if (!command) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": running as root without setpriv to run as another user\n";
+        continue;
+      }
+      environment += " " + *command;
+      testsupport::HandOver(folder);
+      ShutFolder(folder / "shut");
+      fs::permissions(folder / "shut" / "app.qmx", fs::perms(0600));
+    }
+    const int holder = open((folder / c.locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    qmbtest::Outcome outcome{};
+    std::thread run([&] { outcome = qmbtest::Run(folder, c.options + " run.qmb", environment); });
+    // The message comes within a few seconds, and the run waits on.
+    const std::string waiting = Replaced(c.waiting, "FOLDER/", folder.string() + "/");
+    std::string said;
+    for (int tenth = 0; tenth < 100 && said != waiting; ++tenth) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      said = fs::exists(folder / "messages.txt") ? rtl::ReadWholeFile((folder / "messages.txt").string()) : "";
+    }
+    EXPECT_EQ(said, waiting);
+    std::vector<fs::path> staged;
+    for (const auto& entry : fs::directory_iterator(folder / ".tmp")) {
+      if (entry.path().filename().string().starts_with(".")) staged.push_back(entry.path());
+    }
+    if (c.inPlace) {
+      ASSERT_EQ(staged.size(), 1u) << "the new bytes wait in the temporary folder";
+      EXPECT_EQ(fs::status(staged[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      EXPECT_EQ(staged, std::vector<fs::path>{});
+    }
+    flock(holder, LOCK_UN);
+    close(holder);
+    run.join();
+    fs::permissions(folder / "shut", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, waiting);
+    EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    if (c.graphics) {
+      EXPECT_TRUE(fs::exists(folder / "pics" / "Tree-1-1.png"));
+    } else {
+      const std::string appended = rtl::ReadWholeFile((folder / "shut" / "app.qmx").string());
+      EXPECT_TRUE(appended.starts_with(kOld.second) && appended.size() > kOld.second.size()) << appended;
+    }
   }
 }
 

@@ -48,6 +48,8 @@ void TBatchReport::Message(std::string_view kind, std::string_view text) {
   ShowProgress();
 }
 
+void TBatchReport::Notice(const std::string& text) { Message({}, text); }
+
 void TBatchReport::SetStatus(const std::string& text) {
   if (text == status_) return;
   status_ = text;

@@ -50,6 +50,8 @@ class TBatchReport : public TProgressView {
   void StartGauge() override;
   void SetGauge(std::int32_t percent) override;
   void StopGauge() override;
+  // A notice is a message of its own, on a terminal or not.
+  void Notice(const std::string& text) override;
 
  private:
   void Message(std::string_view kind, std::string_view text);

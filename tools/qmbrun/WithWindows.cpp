@@ -1,9 +1,4 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -39,29 +34,6 @@ TbmPageFile PageFileOf(TPlotFileFormat format) {
   return TbmPageFile::Pdf;
 }
 
-// Holds a folder (an advisory lock) while plots are saved there: two runs
-// that share the folder take turns, so the second finds the first one's
-// files and the overwrite rule decides about them.
-class TFolderLock {
- public:
-  explicit TFolderLock(const std::string& folder) {
-    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ >= 0 && !rtl::LockExclusive(descriptor_)) {
-      const int error = errno;
-      close(descriptor_);
-      descriptor_ = -1;
-      errno = error;
-    }
-    if (descriptor_ < 0) throw rtl::EInOutError("Cannot lock folder " + folder, std::strerror(errno));
-  }
-  ~TFolderLock() { close(descriptor_); }
-  TFolderLock(const TFolderLock&) = delete;
-  TFolderLock& operator=(const TFolderLock&) = delete;
-
- private:
-  int descriptor_ = -1;
-};
-
 }  // namespace
 
 const bool kWithWindows = true;
@@ -84,7 +56,9 @@ std::vector<std::string> SavePlotWindows(const std::string& folder, const std::s
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw rtl::EInOutError("Cannot make folder " + folder, ec.message());
-  const TFolderLock lock(folder);
+  // Two runs that save in one folder take turns, so the second finds the
+  // first one's files and the overwrite rule decides about them.
+  const rtl::FolderLock lock(folder, folder);
   const std::vector<Tbm2DForm*> windows = PlotWindows();
   const auto base = [&](std::size_t i) {
     return (std::filesystem::path(folder) / (stem + (i > 0 ? "-window" + std::to_string(i + 1) : std::string())))

@@ -27,6 +27,7 @@
 
 #include "matrix/Constu.h"
 #include "modules/BuiltModules.h"
+#include "rtl/AtomicFile.h"
 #include "rtl/Convert.h"
 #include "rtl/Random.h"
 #include "shell/Ask_oaf.h"
@@ -117,6 +118,9 @@ bool RunBatch(const TQmbrunOptions& options, TListingModel& listing, TBatchRepor
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The streams write to the descriptors themselves, going on after a write
+  // that a signal interrupted (the C streams would give up and lose the listing).
+  std::ios::sync_with_stdio(false);
   const TQmbrunOptions options = ParseQmbrunArguments(std::vector<std::string>(argv + 1, argv + argc), kWithWindows);
   if (!options.error.empty()) {
     std::cerr << "qmbrun: " << options.error << '\n' << QmbrunUsage(kWithWindows) << '\n';
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A run stopped by a signal leaves none of its temporary files behind.
+  rtl::RemoveTemporariesOnSignals();
   RegisterBuiltModules();
   AddWindowedPart();
   TListingModel listing(Version);
