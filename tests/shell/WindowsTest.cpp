@@ -1177,35 +1177,58 @@ TEST_F(MorvapcWindows, AValueOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFoc
   }
 }
 
+// 99 is out of the prompt's range: Tab, and a click on OK whose
+// release comes before the report (the focus has gone to OK, the report is
+// still on its way) all report it once by an error box that takes the focus,
+// and the prompt stays with the 99 in its field to mend.
 TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFocus) {
+  struct Way {
+    const char* name;
+    std::function<void(TGetIntF&)> leave;
+  };
+  const Way ways[] = {
+      {"Tab", [](TGetIntF& form) { input::PressKey(form.Field(), vk::Tab, 0, "\t"); }},
+      {"ClickOnOkAtOnce",
+       [](TGetIntF& form) {
+         form.OkBtn().SetFocus();
+         input::Click(form.OkBtn());
+       }},
+  };
   Form& owner = CreateForm<Form>("OwnerF");
-  TGIntWrap prompt;
-  prompt.Caption = "Indent value";
-  prompt.Min = 0;
-  prompt.Max = 20;
-  prompt.Value = 8;
-  std::vector<std::string> texts;
-  bool focusedAfter = false;
-  std::string textAfter;
-  later.Post([&] {
-    auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
-    {
-      auto shown = RealBoxes(form.Field());
-      input::TypeText(form.Field(), "99");
-      input::PressKey(form.Field(), vk::Tab, 0, "\t");
-      input::Flush();
-      texts = shown->Texts();
-    }
-    focusedAfter = form.Field().Focused();
-    textAfter = std::string(rtl::Trim(form.Field().GetText()));
-    form.Field().SetValueText("12");
-    form.OkBtn().Click();
-  });
-  EXPECT_TRUE(prompt.Execute(owner));
-  EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
-  EXPECT_TRUE(focusedAfter);
-  EXPECT_EQ(textAfter, "99");
-  EXPECT_EQ(prompt.Value, 12);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TGIntWrap prompt;
+    prompt.Caption = "Indent value";
+    prompt.Min = 0;
+    prompt.Max = 20;
+    prompt.Value = 8;
+    std::vector<std::string> texts;
+    bool stayed = false;
+    bool focusedAfter = false;
+    std::string textAfter;
+    later.Post([&] {
+      auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
+      {
+        auto shown = RealBoxes(form.Field());
+        input::TypeText(form.Field(), "99");
+        way.leave(form);
+        input::Flush();
+        texts = shown->Texts();
+      }
+      stayed = FindForm("GetIntF") == &form;
+      if (!stayed) return;
+      focusedAfter = form.Field().Focused();
+      textAfter = std::string(rtl::Trim(form.Field().GetText()));
+      form.Field().SetValueText("12");
+      form.OkBtn().Click();
+    });
+    EXPECT_TRUE(prompt.Execute(owner));
+    EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
+    ASSERT_TRUE(stayed);
+    EXPECT_TRUE(focusedAfter);
+    EXPECT_EQ(textAfter, "99");
+    EXPECT_EQ(prompt.Value, 12);
+  }
 }
 
 // In a listing page, Ctrl+Shift+digit sets that bookmark and Ctrl+digit goes
