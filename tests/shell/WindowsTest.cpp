@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/base/VirIntl.h"
+#include "controls/editor/VirFxFnt.h"
 #include "matrix/Constu.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -58,6 +59,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QListView>
 #include <QTimer>
 
@@ -473,6 +475,50 @@ TEST_F(MorvapcWindows, TheListingsFontDialogOffersFixedPitchFontsAlone) {
   EXPECT_FALSE(offered.contains("Liberation Sans"));
   ASSERT_NE(listing.EditorAt(1), nullptr);
   EXPECT_EQ(listing.EditorAt(1)->FixedFont().Name(), "Liberation Mono");
+}
+
+// The font dialog opens on the font the listing draws with: the configured
+// "Courier New" as the family the system serves for it (or, where it serves
+// none, the editors' first fixed-pitch face), in its plain style and the
+// listing's size. OK without a change leaves the listing drawn as it was.
+TEST_F(MorvapcWindows, TheListingsFontDialogOpensOnTheShownFontAndOkChangesNothing) {
+  const std::string face =
+      TVirFixedFont::IsFixedFamily("Courier New") ? "Courier New" : TVirFixedFont::FixedFamilies().front();
+  Start();
+  TListingF& listing = *ListingForm();
+  listing.ShowListing();
+  listing.Model().NewSection("SAHN");
+  input::Flush();
+  ASSERT_NE(listing.EditorAt(1), nullptr);
+  // The font as the toolkit draws it.
+  auto drawn = [&listing] { return QFontInfo(qtbridge::ToQFont(listing.EditorAt(1)->FixedFont().Font())); };
+  const QFontInfo before = drawn();
+  EXPECT_EQ(listing.EditorAt(1)->FixedFont().Name(), face);
+  EXPECT_EQ(listing.ListingFont().name, face);
+  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
+  ScopedService<Dialogs> showing(*onScreen);
+
+  QFont opened;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    opened = dialog->currentFont();
+    dialog->accept();
+  });
+  poll.start(5);
+  listing.Menu().Find("Font...")->Click();
+  input::Flush();
+
+  EXPECT_EQ(opened.family(), before.family());
+  EXPECT_EQ(opened.styleName(), before.styleName());
+  EXPECT_EQ(opened.pointSize(), before.pointSize());
+  const QFontInfo after = drawn();
+  EXPECT_EQ(after.family(), before.family());
+  EXPECT_EQ(after.styleName(), before.styleName());
+  EXPECT_EQ(after.pixelSize(), before.pixelSize());
+  EXPECT_EQ(qtbridge::FromQt(after.family()), listing.ListingFont().name);
 }
 
 // Cancel while a module computes (the gauge moving), and while a graphics
