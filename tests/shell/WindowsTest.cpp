@@ -720,7 +720,8 @@ TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {
     bool ok;
     std::int32_t value;
   };
-  const Case cases[] = {{"12", true, 12}, {"25", true, 8}, {"0", false, 0}};
+  // OK takes a value in the range; closing takes nothing, and keeps an out-of-range value out.
+  const Case cases[] = {{"12", true, 12}, {"25", false, 8}, {"0", false, 0}};
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Case& c : cases) {
     TGIntWrap prompt;
