@@ -161,6 +161,32 @@ class MorvapcWindows : public platform_test::WindowTest {
     EXPECT_TRUE(SaveSnapshot(control, (folder / name).string()));
   }
 
+  // The program started, its listing shown with one section.
+  TListingF& ListingWithASection() {
+    Start();
+    TListingF& listing = *ListingForm();
+    listing.ShowListing();
+    listing.Model().NewSection("SAHN");
+    input::Flush();
+    return listing;
+  }
+  // The listing's Options > Font... with the platform's own dialog, which
+  // `answer` handles once it shows.
+  static void ChooseListingFont(TListingF& listing, const std::function<void(QFontDialog&)>& answer) {
+    const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
+    ScopedService<Dialogs> showing(*onScreen);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll.stop();
+      answer(*dialog);
+    });
+    poll.start(5);
+    listing.Menu().Find("Font...")->Click();
+    input::Flush();
+  }
+
   shelltest::TempSettings settings;
   std::unique_ptr<ManualClock> clock;
   platform_test::Deferred later;
@@ -445,29 +471,15 @@ TEST_F(MorvapcWindows, ABatchParameterTypedInQuotesStaysOneFileName) {
 }
 
 TEST_F(MorvapcWindows, TheListingsFontDialogOffersFixedPitchFontsAlone) {
-  Start();
-  TListingF& listing = *ListingForm();
-  listing.ShowListing();
-  listing.Model().NewSection("SAHN");
-  input::Flush();
-  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
-  ScopedService<Dialogs> showing(*onScreen);
-
+  TListingF& listing = ListingWithASection();
   // Once the dialog shows, its list of families is read and a fixed-pitch one is chosen.
   QStringList offered;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    poll.stop();
-    QAbstractItemModel* families = dialog->findChildren<QListView*>().value(0)->model();
+  ChooseListingFont(listing, [&offered](QFontDialog& dialog) {
+    QAbstractItemModel* families = dialog.findChildren<QListView*>().value(0)->model();
     for (int row = 0; row < families->rowCount(); ++row) offered << families->index(row, 0).data().toString();
-    dialog->setCurrentFont(QFont("Liberation Mono", 12));
-    dialog->accept();
+    dialog.setCurrentFont(QFont("Liberation Mono", 12));
+    dialog.accept();
   });
-  poll.start(5);
-  listing.Menu().Find("Font...")->Click();
-  input::Flush();
 
   ASSERT_FALSE(offered.isEmpty());
   for (const QString& family : offered) EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
@@ -484,32 +496,19 @@ TEST_F(MorvapcWindows, TheListingsFontDialogOffersFixedPitchFontsAlone) {
 TEST_F(MorvapcWindows, TheListingsFontDialogOpensOnTheShownFontAndOkChangesNothing) {
   const std::string face =
       TVirFixedFont::IsFixedFamily("Courier New") ? "Courier New" : TVirFixedFont::FixedFamilies().front();
-  Start();
-  TListingF& listing = *ListingForm();
-  listing.ShowListing();
-  listing.Model().NewSection("SAHN");
-  input::Flush();
+  TListingF& listing = ListingWithASection();
   ASSERT_NE(listing.EditorAt(1), nullptr);
   // The font as the toolkit draws it.
   auto drawn = [&listing] { return QFontInfo(qtbridge::ToQFont(listing.EditorAt(1)->FixedFont().Font())); };
   const QFontInfo before = drawn();
   EXPECT_EQ(listing.EditorAt(1)->FixedFont().Name(), face);
   EXPECT_EQ(listing.ListingFont().name, face);
-  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
-  ScopedService<Dialogs> showing(*onScreen);
 
   QFont opened;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    poll.stop();
-    opened = dialog->currentFont();
-    dialog->accept();
+  ChooseListingFont(listing, [&opened](QFontDialog& dialog) {
+    opened = dialog.currentFont();
+    dialog.accept();
   });
-  poll.start(5);
-  listing.Menu().Find("Font...")->Click();
-  input::Flush();
 
   EXPECT_EQ(opened.family(), before.family());
   EXPECT_EQ(opened.styleName(), before.styleName());
