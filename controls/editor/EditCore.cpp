@@ -196,7 +196,7 @@ void TEditorCore::SetHideSelection(bool hide) {
 
 void TEditorCore::SetInsertMode(bool insert) {
   insertMode_ = insert;
-  CaretMoved();
+  PlaceCaretOnScreen();
 }
 
 void TEditorCore::SetLeftMargin(int margin) {
@@ -505,7 +505,9 @@ void TEditorCore::RecalcLayout(bool repaint) {
   Measure();
   UpdateScrollBars();
   InvalidateArea({0, 0, ClientWidthOf(), ClientHeightOf()});
-  CaretMoved();
+  // A new size or font moves neither the caret nor the view: the first shown
+  // line stays, and the caret shows only where it lies within the window.
+  PlaceCaretOnScreen();
   if (repaint) UpdateWindow();
 }
 
@@ -1245,7 +1247,8 @@ void TEditorCore::Scroll(plat::ScrollBarKind bar, plat::ScrollCode code, std::in
 
 void TEditorCore::FocusChanged(bool /*focused*/) {
   if (hideSelection_) InvalidateSelection();
-  CaretMoved();
+  // The view stays where the user scrolled it; the caret shows where it lies in it.
+  PlaceCaretOnScreen();
 }
 
 // ---- Mouse ---------------------------------------------------------------

@@ -8,9 +8,13 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QMimeData>
+
+#include <cstdlib>
 
 namespace plat::qtbridge {
 
@@ -40,6 +44,30 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
+// The font as the font dialog should open on it, the one drawn for it: a
+// name the platform serves from another family (a substitute such as
+// "Courier New") as that family, and the style asked for by the family's own
+// name for it ("Book", "Regular"...). The dialog would otherwise find neither
+// and open on its first family in that family's first style.
+QFont DialogFont(const Font& font) {
+  QFont f = ToQFont(font);
+  if (!QFontDatabase::families().contains(f.family())) f.setFamily(QFontInfo(f).family());
+  QString best;
+  int bestDistance = 0;
+  for (const QString& style : QFontDatabase::styles(f.family())) {
+    const QFont candidate = QFontDatabase::font(f.family(), style, f.pointSize());
+    if (candidate.style() != f.style()) continue;  // upright, italic or oblique as asked
+    // Of those, the one whose weight is nearest (plain or bold, not light or semi-bold).
+    const int distance = std::abs(candidate.weight() - f.weight());
+    if (best.isEmpty() || distance < bestDistance) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  if (!best.isEmpty()) f.setStyleName(best);
+  return f;
+}
+
 class QtDialogs : public Dialogs {
  public:
   bool OpenFile(FileDialogRequest& request) override { return RunFileDialog(request, true); }
@@ -50,7 +78,7 @@ class QtDialogs : public Dialogs {
     // The toolkit's own dialog: a desktop's native one may not keep to fixed-pitch fonts.
     if (options & fdFixedPitchOnly) shown |= QFontDialog::MonospacedFonts | QFontDialog::DontUseNativeDialog;
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, ToQFont(font), QApplication::activeWindow(), QString(), shown);
+    QFont chosen = QFontDialog::getFont(&ok, DialogFont(font), QApplication::activeWindow(), QString(), shown);
     if (ok) font = FromQFont(chosen, font.color);
     return ok;
   }

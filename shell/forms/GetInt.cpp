@@ -38,6 +38,13 @@ TGetIntF::TGetIntF() : plat::Form("GetIntF") {
   field_->SetShowHint(true);
   ok_ = &Add<plat::Button>();
   ok_->SetKind(plat::ButtonKind::OK);
+  // OK closes only on a valid value, however quickly it is clicked: a press
+  // takes the focus from the field, whose refused value is then on its way
+  // to being reported, and the release must not close the prompt before.
+  ok_->SetModalResult(plat::mrNone);
+  ok_->OnClick = [this] {
+    if (FieldAccepts()) SetModalResult(plat::mrOk);
+  };
   ok_->SetHint("Click to accept value");
   ok_->SetShowHint(true);
   ok_->SetDefault(true);
@@ -45,6 +52,13 @@ TGetIntF::TGetIntF() : plat::Form("GetIntF") {
 }
 
 TGetIntF::~TGetIntF() = default;
+
+bool TGetIntF::FieldAccepts() {
+  // A refused value already reported, or about to be, keeps the prompt open.
+  if (controller_->ErrorPending()) return false;
+  // OK reached with the focus still in the field: the check and report of leaving it.
+  return field_->Validate(true);
+}
 
 bool TGetIntF::ReadValue(std::int32_t& value) {
   std::array<std::uint8_t, 4> data{};

@@ -24,6 +24,10 @@ class TGetIntF : public plat::Form {
   void SetValue(std::int32_t value);
 
  private:
+  // True when the field holds a valid value; otherwise its error is reported
+  // (once) and the field takes the focus back.
+  bool FieldAccepts();
+
   TVirController* controller_;
   TVirSimpleField* field_;
   plat::Button* ok_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "controls/editor/VirFxFnt.h"
 #include "platform/Desktop.h"
 #include "platform/Guard.h"
 #include "platform/Printer.h"
@@ -30,6 +31,17 @@ constexpr int kLeastTabWidth = 20;
 
 TListingF* theListing = nullptr;
 
+// The font as the section editors show it: a face the system lacks leaves
+// them on their first fixed-pitch face, which the listing then reports as
+// its own (to the font dialog and the printer).
+plat::Font ShownFont(const plat::Font& wanted) {
+  TVirFixedFont shown;
+  shown.SetName(wanted.name);
+  plat::Font font = wanted;
+  font.name = shown.Name();
+  return font;
+}
+
 void UseFont(TVirEditor& editor, const plat::Font& font) {
   editor.FixedFont().SetName(font.name);
   editor.FixedFont().SetSize(font.size);
@@ -40,7 +52,7 @@ void UseFont(TVirEditor& editor, const plat::Font& font) {
 
 TListingF* ListingForm() { return theListing; }
 
-TListingF::TListingF() : plat::Form("ListingF"), model_(VersionText()), font_(kListingFont) {
+TListingF::TListingF() : plat::Form("ListingF"), model_(VersionText()), font_(ShownFont(kListingFont)) {
   theListing = this;
   SetCaption("Report listing");
   SetFont(kFormFont);

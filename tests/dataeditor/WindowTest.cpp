@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -32,7 +29,6 @@
 #include "platform/qt/Peer.h"
 #include "platform/DisplayText.h"
 #include "tests/controls/base/Utf8KeyCases.h"
-#include "tests/support/GenerousWait.h"
 
 namespace {
 
@@ -244,8 +240,9 @@ TEST_F(EditorWindow, CancelADamagedWorkbookAndTheLinkItemLeaveTheWindowAsItWas) 
     return texts;
   };
   const auto before = shown();
-  const std::string dde = "No spreadsheet program answers the DDE link on this system.\n"
-                          "Use \"using OLE ...\" to import a workbook file.";
+  const std::string dde =
+      "No spreadsheet program answers the DDE link on this system.\n"
+      "Use \"using OLE ...\" to import a workbook file.";
   const std::string unreadable = "Problem reading workbook file (" + damaged + ").";
   struct Case {
     std::string item;
@@ -585,79 +582,51 @@ TEST_F(EditorWindow, KeysStoreTheCellAndMoveAsInASpreadsheet) {
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
 }
 
-// Message boxes as the platform shows them, taking the focus from the window
-// while they are up; each is answered with OK once it has the focus.
-class FocusTakingBoxes : public MessageBoxes {
- public:
-  ModalResult Show(const std::string& text, MsgKind, MsgButtons) override {
-    QMessageBox box(QMessageBox::Critical, "Mvedit", QString::fromStdString(text), QMessageBox::Ok);
-    texts.push_back(text);
-    // Answered once the box has the focus, or when it has waited for it in vain.
-    QTimer poll;
-    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kGenerousWait;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      const bool focused = box.isActiveWindow() && box.isAncestorOf(QApplication::focusWidget());
-      if (!focused && std::chrono::steady_clock::now() < giveUp) return;
-      hadFocus.push_back(focused);
-      box.accept();
-    });
-    poll.start(5);
-    box.exec();
-    return mrOk;
-  }
-  std::vector<std::string> texts;
-  std::vector<bool> hadFocus;
-};
-
-TEST_F(EditorWindow, ACellThatHoldsNoNumberIsReportedAsTheUserLeavesIt) {
+// Files exported with "NA" for a missing value load as they are. Every cell
+// within the matrix can be chosen, whatever it holds, loaded or typed: the
+// user moves on without a word, and "Check matrix" and saving name the first
+// cell that holds no number (saving then writes nothing).
+TEST_F(EditorWindow, ACellThatHoldsNoNumberIsLeftFreelyAndReportedByCheckAndSave) {
   struct Way {
     const char* name;
     std::function<void(TMveditF&)> leave;
+    GridPoint to;
   };
   const Way ways[] = {
-      {"Down", [](TMveditF& form) { PressOnWindow(form, Qt::Key_Down); }},
-      {"Tab", [](TMveditF& form) { PressOnWindow(form, Qt::Key_Tab); }},
+      {"Down", [](TMveditF& form) { PressOnWindow(form, Qt::Key_Down); }, {1, 3}},
+      {"Tab", [](TMveditF& form) { PressOnWindow(form, Qt::Key_Tab); }, {2, 2}},
       {"ClickOnAnotherCell",
        [](TMveditF& form) {
          const Rect other = form.DataGrid().CellRect(2, 3);
          input::Click(form.DataGrid(), (other.left + other.right) / 2, (other.top + other.bottom) / 2);
          input::Flush();
-       }},
+       },
+       {2, 3}},
   };
-  FocusTakingBoxes shown;
-  ScopedService<MessageBoxes> showing(shown);
-  const std::string path = folder.CopyFixture("all-types.qmx");
+  const std::string path = folder.CopyFixture("na-values.qmx");
+  const std::string saved = rtl::ReadWholeFile(path);
   TMveditF& form = OpenWindow({path});
+  ASSERT_EQ(form.Model().Grid.Cell(1, 2), "NA");
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    shown.texts.clear();
-    shown.hadFocus.clear();
+    EditCell(form, 1, {1, 2});
+    way.leave(form);
+    EXPECT_EQ(Current(form), way.to) << "the cell loaded from the file lets the user go";
     EditCell(form, 1, {2, 2});
     PressOnWindow(form, Qt::Key_A, Qt::ControlModifier);
     TypeOnWindow(form, "12.510.927.0");
     way.leave(form);
-    EXPECT_EQ(shown.texts, std::vector<std::string>{"Invalid numeric value in cell (row 2, col 2)"});
-    EXPECT_EQ(shown.hadFocus, std::vector<bool>{true});
-    EXPECT_EQ(Current(form), (GridPoint{2, 2})) << "the user stays on the cell to mend it";
+    EXPECT_NE(Current(form), (GridPoint{2, 2})) << "the cell typed into lets the user go";
     EXPECT_EQ(form.Model().Grid.Cell(2, 2), "12.510.927.0") << "nothing typed is lost";
-
-    // The cell's editor has the keys again: the value is mended there, and the user moves on.
-    PressOnWindow(form, Qt::Key_A, Qt::ControlModifier);
-    TypeOnWindow(form, "12.5");
-    way.leave(form);
-    EXPECT_EQ(form.Model().Grid.Cell(2, 2), "12.5");
-    EXPECT_NE(Current(form), (GridPoint{2, 2}));
-    EXPECT_EQ(shown.texts.size(), 1u) << shown.texts.back();
+    EXPECT_EQ(form.Model().Grid.Cell(1, 2), "NA");
   }
+  EXPECT_TRUE(BoxTexts().empty()) << boxes.LastText();
 
-  // Labels are text: a row label is left without a word.
-  ClickMenu(form, "Edit row labels");
-  EditCell(form, 1, {0, 2});
-  TypeOnWindow(form, "Second");
-  PressOnWindow(form, Qt::Key_Down);
-  EXPECT_EQ(form.Model().Grid.Cell(0, 2), "Second");
-  EXPECT_EQ(Current(form), (GridPoint{0, 3}));
-  EXPECT_EQ(shown.texts.size(), 1u);
+  ClickMenu(form, "Check matrix");
+  ClickMenu(form, "&Save file");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "Invalid numeric value in cell (row 2, col 1)"));
+  EXPECT_EQ(rtl::ReadWholeFile(path), saved) << "a refused save writes nothing";
+  EXPECT_TRUE(form.SavedMark().Visible()) << "the changes are still to be saved";
 }
 
 // Starts the program on a file with the instruction to quit once it shows, and reads what it printed.
@@ -680,5 +649,3 @@ TEST_F(EditorWindow, ProgramStartsOnTheFileNamedOnItsCommandLine) {
 }
 
 }  // namespace
-
-

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/base/VirIntl.h"
+#include "controls/editor/VirFxFnt.h"
 #include "matrix/Constu.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -61,6 +62,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QTextDocumentFragment>
+#include <QFontInfo>
 #include <QListView>
 #include <QTimer>
 
@@ -160,6 +162,32 @@ class MorvapcWindows : public platform_test::WindowTest {
     const fs::path folder = fs::path(MORVA_ARTEFACTS) / "shell" / "forms";
     fs::create_directories(folder);
     EXPECT_TRUE(SaveSnapshot(control, (folder / name).string()));
+  }
+
+  // The program started, its listing shown with one section.
+  TListingF& ListingWithASection() {
+    Start();
+    TListingF& listing = *ListingForm();
+    listing.ShowListing();
+    listing.Model().NewSection("SAHN");
+    input::Flush();
+    return listing;
+  }
+  // The listing's Options > Font... with the platform's own dialog, which
+  // `answer` handles once it shows.
+  static void ChooseListingFont(TListingF& listing, const std::function<void(QFontDialog&)>& answer) {
+    const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
+    ScopedService<Dialogs> showing(*onScreen);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll.stop();
+      answer(*dialog);
+    });
+    poll.start(5);
+    listing.Menu().Find("Font...")->Click();
+    input::Flush();
   }
 
   shelltest::TempSettings settings;
@@ -554,29 +582,15 @@ TEST_F(MorvapcWindows, ABatchParameterTypedInQuotesStaysOneFileName) {
 }
 
 TEST_F(MorvapcWindows, TheListingsFontDialogOffersFixedPitchFontsAlone) {
-  Start();
-  TListingF& listing = *ListingForm();
-  listing.ShowListing();
-  listing.Model().NewSection("SAHN");
-  input::Flush();
-  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
-  ScopedService<Dialogs> showing(*onScreen);
-
+  TListingF& listing = ListingWithASection();
   // Once the dialog shows, its list of families is read and a fixed-pitch one is chosen.
   QStringList offered;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    poll.stop();
-    QAbstractItemModel* families = dialog->findChildren<QListView*>().value(0)->model();
+  ChooseListingFont(listing, [&offered](QFontDialog& dialog) {
+    QAbstractItemModel* families = dialog.findChildren<QListView*>().value(0)->model();
     for (int row = 0; row < families->rowCount(); ++row) offered << families->index(row, 0).data().toString();
-    dialog->setCurrentFont(QFont("Liberation Mono", 12));
-    dialog->accept();
+    dialog.setCurrentFont(QFont("Liberation Mono", 12));
+    dialog.accept();
   });
-  poll.start(5);
-  listing.Menu().Find("Font...")->Click();
-  input::Flush();
 
   ASSERT_FALSE(offered.isEmpty());
   for (const QString& family : offered) EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
@@ -584,6 +598,37 @@ TEST_F(MorvapcWindows, TheListingsFontDialogOffersFixedPitchFontsAlone) {
   EXPECT_FALSE(offered.contains("Liberation Sans"));
   ASSERT_NE(listing.EditorAt(1), nullptr);
   EXPECT_EQ(listing.EditorAt(1)->FixedFont().Name(), "Liberation Mono");
+}
+
+// The font dialog opens on the font the listing draws with: the configured
+// "Courier New" as the family the system serves for it (or, where it serves
+// none, the editors' first fixed-pitch face), in its plain style and the
+// listing's size. OK without a change leaves the listing drawn as it was.
+TEST_F(MorvapcWindows, TheListingsFontDialogOpensOnTheShownFontAndOkChangesNothing) {
+  const std::string face =
+      TVirFixedFont::IsFixedFamily("Courier New") ? "Courier New" : TVirFixedFont::FixedFamilies().front();
+  TListingF& listing = ListingWithASection();
+  ASSERT_NE(listing.EditorAt(1), nullptr);
+  // The font as the toolkit draws it.
+  auto drawn = [&listing] { return QFontInfo(qtbridge::ToQFont(listing.EditorAt(1)->FixedFont().Font())); };
+  const QFontInfo before = drawn();
+  EXPECT_EQ(listing.EditorAt(1)->FixedFont().Name(), face);
+  EXPECT_EQ(listing.ListingFont().name, face);
+
+  QFont opened;
+  ChooseListingFont(listing, [&opened](QFontDialog& dialog) {
+    opened = dialog.currentFont();
+    dialog.accept();
+  });
+
+  EXPECT_EQ(opened.family(), before.family());
+  EXPECT_EQ(opened.styleName(), before.styleName());
+  EXPECT_EQ(opened.pointSize(), before.pointSize());
+  const QFontInfo after = drawn();
+  EXPECT_EQ(after.family(), before.family());
+  EXPECT_EQ(after.styleName(), before.styleName());
+  EXPECT_EQ(after.pixelSize(), before.pixelSize());
+  EXPECT_EQ(qtbridge::FromQt(after.family()), listing.ListingFont().name);
 }
 
 // Cancel while a module computes (the gauge moving), and while a graphics
@@ -865,7 +910,8 @@ TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {
     bool ok;
     std::int32_t value;
   };
-  const Case cases[] = {{"12", true, 12}, {"25", true, 8}, {"0", false, 0}};
+  // OK takes a value in the range; closing takes nothing, and keeps an out-of-range value out.
+  const Case cases[] = {{"12", true, 12}, {"25", false, 8}, {"0", false, 0}};
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Case& c : cases) {
     TGIntWrap prompt;
@@ -1368,35 +1414,58 @@ TEST_F(MorvapcWindows, AValueOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFoc
   }
 }
 
+// 99 is out of the prompt's range: Tab, and a click on OK whose
+// release comes before the report (the focus has gone to OK, the report is
+// still on its way) all report it once by an error box that takes the focus,
+// and the prompt stays with the 99 in its field to mend.
 TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFocus) {
+  struct Way {
+    const char* name;
+    std::function<void(TGetIntF&)> leave;
+  };
+  const Way ways[] = {
+      {"Tab", [](TGetIntF& form) { input::PressKey(form.Field(), vk::Tab, 0, "\t"); }},
+      {"ClickOnOkAtOnce",
+       [](TGetIntF& form) {
+         form.OkBtn().SetFocus();
+         input::Click(form.OkBtn());
+       }},
+  };
   Form& owner = CreateForm<Form>("OwnerF");
-  TGIntWrap prompt;
-  prompt.Caption = "Indent value";
-  prompt.Min = 0;
-  prompt.Max = 20;
-  prompt.Value = 8;
-  std::vector<std::string> texts;
-  bool focusedAfter = false;
-  std::string textAfter;
-  later.Post([&] {
-    auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
-    {
-      auto shown = RealBoxes(form.Field());
-      input::TypeText(form.Field(), "99");
-      input::PressKey(form.Field(), vk::Tab, 0, "\t");
-      input::Flush();
-      texts = shown->Texts();
-    }
-    focusedAfter = form.Field().Focused();
-    textAfter = std::string(rtl::Trim(form.Field().GetText()));
-    form.Field().SetValueText("12");
-    form.OkBtn().Click();
-  });
-  EXPECT_TRUE(prompt.Execute(owner));
-  EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
-  EXPECT_TRUE(focusedAfter);
-  EXPECT_EQ(textAfter, "99");
-  EXPECT_EQ(prompt.Value, 12);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TGIntWrap prompt;
+    prompt.Caption = "Indent value";
+    prompt.Min = 0;
+    prompt.Max = 20;
+    prompt.Value = 8;
+    std::vector<std::string> texts;
+    bool stayed = false;
+    bool focusedAfter = false;
+    std::string textAfter;
+    later.Post([&] {
+      auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
+      {
+        auto shown = RealBoxes(form.Field());
+        input::TypeText(form.Field(), "99");
+        way.leave(form);
+        input::Flush();
+        texts = shown->Texts();
+      }
+      stayed = FindForm("GetIntF") == &form;
+      if (!stayed) return;
+      focusedAfter = form.Field().Focused();
+      textAfter = std::string(rtl::Trim(form.Field().GetText()));
+      form.Field().SetValueText("12");
+      form.OkBtn().Click();
+    });
+    EXPECT_TRUE(prompt.Execute(owner));
+    EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
+    ASSERT_TRUE(stayed);
+    EXPECT_TRUE(focusedAfter);
+    EXPECT_EQ(textAfter, "99");
+    EXPECT_EQ(prompt.Value, 12);
+  }
 }
 
 // In a listing page, Ctrl+Shift+digit sets that bookmark and Ctrl+digit goes

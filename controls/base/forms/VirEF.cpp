@@ -50,7 +50,7 @@ TVirBaseEntryField::TVirBaseEntryField(plat::Control& parent, const EntryFieldIn
       controlCharColor_(plat::clRed),
       carets_(*this),
       link_(std::make_unique<ControllerLink>(*this)) {
-  SetBounds(Left(), Top(), kDefaultWidth, kDefaultHeight);
+  TVirBase::SetBounds(Left(), Top(), kDefaultWidth, kDefaultHeight);
   SetCursor(plat::CursorShape::IBeam);
   for (TVirColors* colors : {&disabledColors_, &errorColors_, &highlightColors_})
     colors->OnChange = [this] { Invalidate(); };
@@ -108,7 +108,13 @@ int TVirBaseEntryField::PositionAtX(int x) const {
 int TVirBaseEntryField::TextTop() const { return std::max(0, (ClientHeight() - CharHeight()) / 2); }
 
 void TVirBaseEntryField::AdjustHeight() {
-  if (Option(TEntryOption::AutoSize)) SetBounds(Left(), Top(), Width(), AutoSizeHeight(CharHeight(), Ctl3D()));
+  if (Option(TEntryOption::AutoSize))
+    TVirBase::SetBounds(Left(), Top(), Width(), AutoSizeHeight(CharHeight(), Ctl3D()));
+}
+
+void TVirBaseEntryField::SetBounds(int left, int top, int width, int height) {
+  if (height != Height() && !IsLoading()) SetOption(TEntryOption::AutoSize, false);
+  TVirBase::SetBounds(left, top, width, height);
 }
 
 void TVirBaseEntryField::SetBorderStyle(TBorderStyle style) {

@@ -46,6 +46,10 @@ class TVirBaseEntryField : public TVirBase, public virtual EntryFieldModel {
   // The border style and the colour of another field, for the fields' Assign.
   void AssignBorderAndColor(const TVirBaseEntryField& source);
 
+  // A height given by hand (not while loading) turns AutoSize off, so that
+  // the field keeps it when its window is made or its font changes.
+  void SetBounds(int left, int top, int width, int height) override;
+
   // The focus to the next or previous control of the form, after the current event.
   void MoveToNextControl() override;
   void MoveToPrevControl() override;

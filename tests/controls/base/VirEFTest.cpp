@@ -185,6 +185,32 @@ TEST_F(EntryFieldTest, ZeroHiddenUntilFocused) {
   EXPECT_EQ(b->GetDisplayText(), "0");
 }
 
+// The form gave every field a height of 24 pixels by hand, which turns
+// AutoSize off: made windows and new fonts keep that height. A height given
+// while the form loads, or AutoSize set again, leaves the height to the font.
+TEST_F(EntryFieldTest, AHeightGivenByHandOutlastsTheWindowAndTheFont) {
+  c->SetOption(TEntryOption::AutoSize, true);
+  const int fontHeight = c->Height();
+  ASSERT_NE(fontHeight, 24);
+  auto loaded = [](PlainField& field, int height) {
+    field.SetLoading(true);
+    field.SetBounds(field.Left(), field.Top(), field.Width(), height);
+    field.SetLoading(false);
+  };
+  loaded(*c, 30);
+  Show();
+  EXPECT_FALSE(a->Option(TEntryOption::AutoSize));
+  EXPECT_EQ(a->Height(), 24);
+  EXPECT_TRUE(c->Option(TEntryOption::AutoSize));
+  EXPECT_EQ(c->Height(), fontHeight) << "made with AutoSize, the field takes the font's height";
+
+  b->SetFont(Font{"Liberation Sans", 16, clBlack, 0});
+  b->RecreateWnd();
+  input::Flush();
+  EXPECT_EQ(b->Height(), 24);
+  EXPECT_EQ(b->ClientHeight(), 20) << "within the sunken edge";
+}
+
 TEST_F(EntryFieldTest, RequiredFieldLeftEmptyReportsOnceAndTakesTheFocusBack) {
   a->SetOption(TEntryOption::InputRequired, true);
   Show();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "EditorDouble.h"
@@ -768,6 +769,37 @@ TEST(EditorViewTest, CaretKeptInViewAndScrollBarsMoveTheWindowOnly) {
   EXPECT_EQ(editor.bars[plat::ScrollBarKind::Horizontal].pos, 9);
   editor.DoCommand(ccScrollUp, 0);
   EXPECT_EQ(editor.TopLine(), 3);
+}
+
+// A listing read from its top with the scroll bar while the caret stands at
+// its end: a new size, margin or font keeps the first shown line.
+TEST(EditorViewTest, ARelayoutKeepsTheFirstShownLine) {
+  struct Relayout {
+    const char* name;
+    std::function<void(TestEditor&)> run;
+  };
+  const Relayout relayouts[] = {
+      {"smaller", [](TestEditor& e) { e.Resize(40, 5); }},
+      {"larger", [](TestEditor& e) { e.Resize(90, 25); }},
+      {"margin", [](TestEditor& e) { e.SetLeftMargin(30); }},
+      {"font", [](TestEditor& e) { e.FixedFont().SetSize(14); }},
+  };
+  for (const Relayout& relayout : relayouts) {
+    SCOPED_TRACE(relayout.name);
+    TestEditor editor(80, 10);
+    std::string text = "line 1";
+    for (int n = 2; n <= 60; ++n) text += "|line " + std::to_string(n);
+    editor.SetText(text);
+    editor.MoveCaretToLineCol(60, 1);
+    ASSERT_EQ(editor.TopLine(), 51);
+    editor.Scroll(plat::ScrollBarKind::Vertical, plat::ScrollCode::ThumbPosition, 1);
+    ASSERT_EQ(editor.TopLine(), 1);
+    relayout.run(editor);
+    EXPECT_EQ(editor.TopLine(), 1);
+    EXPECT_EQ(editor.bars[plat::ScrollBarKind::Vertical].pos, 1);
+    EXPECT_EQ(editor.CaretTextPos(), (TTextPos{60, 1}));
+    EXPECT_FALSE(editor.caretVisible) << "the caret lies below the window";
+  }
 }
 
 TEST(EditorViewTest, StatusReportsLineAndDisplayColumn) {
