@@ -83,8 +83,10 @@ start() {
 # True once the process has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Ends the script with the message; on the standard error, so that it shows
+# from inside a command substitution too (window=$(window_of NAME)).
 fail() {
-  echo "FAILED: $*"
+  echo "FAILED: $*" >&2
   exit 1
 }
 
