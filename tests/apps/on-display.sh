@@ -33,7 +33,14 @@ fi
 # beside the tests: ctest runs these scripts in its folder).
 sync_tool=${MORVA_DISPLAY_SYNC:-$PWD/display-sync}
 
-work=$(mktemp -d)
+# The work folder notes the script's process: a run killed outright (ctest
+# kills a test at its timeout with SIGKILL, and no trap runs then) leaves its
+# folder, which the next run removes once that process has gone.
+for stale in "${TMPDIR:-/tmp}"/morva-display.*; do
+  [ -f "$stale/owner" ] && ! kill -0 "$(cat "$stale/owner")" 2>/dev/null && rm -rf "$stale"
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/morva-display.XXXXXXXX")
+echo $$ >"$work/owner"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME/morva" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -31,6 +31,8 @@ if [ -z "$number" ]; then
   cat "$log" >&2
   exit 1
 fi
+# The server's messages are wanted only when it does not start.
+rm -f "$log"
 
 DISPLAY=":$number" "$@" &
 command=$!
