@@ -78,7 +78,8 @@ bool Connect(Display& display) {
   int screenNumber = 0;
   display.conn = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(display.conn) != 0) {
-    std::fprintf(stderr, "display-sync: cannot connect to the display %s\n", std::getenv("DISPLAY"));
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "display-sync: cannot connect to the display \"%s\"\n", name != nullptr ? name : "");
     return false;
   }
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(display.conn));
@@ -400,20 +401,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: display-sync settle LIMIT-SECONDS | bind-keys TEXT\n");
     return 2;
   }
-  Display display;
-  if (!Connect(display)) return 1;
-  int status = 0;
+  double limit = 0;
   if (command == "settle") {
     char* end = nullptr;
-    const double limit = std::strtod(argv[2], &end);
-    if (end == argv[2] || *end != 0 || limit <= 0) {
+    limit = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != 0 || !(limit > 0)) {
       std::fprintf(stderr, "display-sync: not a number of seconds: %s\n", argv[2]);
       return 2;
     }
-    status = Settle(display, limit);
-  } else {
-    status = BindKeys(display, argv[2]);
   }
+  Display display;
+  int status = 1;
+  if (Connect(display)) status = command == "settle" ? Settle(display, limit) : BindKeys(display, argv[2]);
   xcb_disconnect(display.conn);
   return status;
 }
