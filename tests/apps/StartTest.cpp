@@ -76,9 +76,8 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
                              folder.string() + "' XDG_RUNTIME_DIR='" + folder.string() + "' MORVA_BUILD_DIR='" +
                              std::string(MORVA_BUILD) + "' '" + std::string(MORVA_SOURCE) +
                              "/tests/apps/virtual-display.sh' '" + std::string(MORVA_SOURCE) +
-                             "/tests/apps/start-and-watch.sh' '" +
-                             std::string(MORVA_SOURCE) + "' '" + shown.string() + "' >'" +
-                             (folder / "out.txt").string() + "' 2>&1";
+                             "/tests/apps/start-and-watch.sh' '" + std::string(MORVA_SOURCE) + "' '" + shown.string() +
+                             "' >'" + (folder / "out.txt").string() + "' 2>&1";
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);

@@ -36,7 +36,7 @@ new_window() {
 # snap WINDOW NAME: the picture NAME.png, after the window has painted.
 snap() {
   xdotool mousemove 1020 760
-  settle 0.8
+  settle
   local title
   title=$(xdotool getwindowname "$1" 2>/dev/null | tr -c 'A-Za-z0-9.-' '_' | cut -c1-40) || {
     miss "$2: the window has gone"
@@ -48,23 +48,34 @@ snap() {
     miss "a picture of $2"
   fi
 }
-# act "WHAT" NAME COMMAND...: runs the command (clicks, keys), again once when
-# no new window has come, pictures the new window as NAME and prints its number.
+# act "WHAT" NAME COMMAND...: runs the command (clicks, keys) once the
+# programs have taken in what came before, pictures the window it brought as
+# NAME and prints its number; a window not there once the programs have taken
+# in the command did not come.
 act() {
-  local what=$1 name=$2 before attempt
+  local what=$1 name=$2 before
   shift 2
+  settle
   before=$(shown)
-  for attempt in 1 2; do
-    "$@" >/dev/null 2>&1 || true
-    if wait_until new_window "$before"; then
-      xdotool windowmove "$window" 450 0
-      snap "$window" "$name" >&2
-      echo "$window"
-      return 0
-    fi
-  done
+  "$@" >&2 || true
+  settle
+  if new_window "$before"; then
+    xdotool windowmove "$window" 450 0
+    snap "$window" "$name" >&2
+    echo "$window"
+    return 0
+  fi
   miss "$what" >&2
   return 1
+}
+# menu_item WINDOW X KEYS...: the menu at X on the window's menu bar, opened
+# by a click, and the keys that choose the item.
+menu_item() {
+  local window=$1 x=$2
+  shift 2
+  xdotool mousemove --window "$window" "$x" 9 click 1
+  settle
+  xdotool key "$@"
 }
 # Closes a window by its Escape key, or its Return key (a prompt's OK) when
 # Escape leaves it open.
@@ -73,7 +84,7 @@ dismiss() {
   for key in Escape Return; do
     xdotool windowfocus "$1" 2>/dev/null || return 0
     xdotool key --window "$1" "$key" 2>/dev/null || return 0
-    settle 0.5
+    settle
     xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
   done
 }
@@ -111,10 +122,10 @@ done
 settings O 0
 start "$program"
 main=$(main_window)
-config=$(act "the configuration dialog" config bash -c "xdotool mousemove --window $main 60 9 click 1; sleep 0.4; xdotool key Down Return") &&
+config=$(act "the configuration dialog" config menu_item "$main" 60 Down Return) &&
   dismiss "$config"
 xdotool windowraise "$main"
-about=$(act "the about window" about bash -c "xdotool mousemove --window $main 112 9 click 1; sleep 0.4; xdotool key a") &&
+about=$(act "the about window" about menu_item "$main" 112 a) &&
   dismiss "$about"
 xdotool windowraise "$main"
 batch=$(act "the batch window" batch click "$main" 88 38) || true
@@ -135,16 +146,11 @@ if [ -n "${batch:-}" ]; then
     before=$(shown)
     click "$batch" 50 100
     # Each window the run brings is pictured: a plot window waits for Next,
-    # a message box for its OK. The run has ended when nothing new came for
-    # ten seconds.
+    # a message box for its OK. The run has ended when the program has taken
+    # in the last Next or OK and no new window came.
     plots=0
-    quiet=0
-    while [ "$quiet" -lt 20 ]; do
-      sleep 0.5
-      quiet=$((quiet + 1))
-      new_window "$before" || continue
-      quiet=0
-      settle 1
+    settle
+    while new_window "$before"; do
       plots=$((plots + 1))
       xdotool windowmove "$window" 450 300
       snap "$window" "batch-run-$plots"
@@ -156,6 +162,7 @@ if [ -n "${batch:-}" ]; then
       else
         click "$batch" 50 100 || break
       fi
+      settle
     done
     [ "$plots" -ge 4 ] || miss "some of the example batch's four plot windows"
     snap "$batch" batch-after-run
@@ -165,7 +172,7 @@ xdotool windowraise "$main"
 listing=$(visible '^Report listing$' | head -1)
 [ -n "$listing" ] || listing=$(act "the listing" listing-after-batch click "$main" 54 38) || true
 if [ -n "${listing:-}" ]; then
-  prompt=$(act "the indent prompt" listing-indent bash -c "xdotool mousemove --window $listing 100 9 click 1; sleep 0.4; xdotool key Down Return") &&
+  prompt=$(act "the indent prompt" listing-indent menu_item "$listing" 100 Down Return) &&
     dismiss "$prompt"
 fi
 listing=$(visible '^Report listing$' | head -1)
@@ -200,7 +207,7 @@ data=$(window_of 'usarrests')
 snap "$data" mvedit-main
 comments=$(act "the comments window" mvedit-comments click "$data" 347 71) && dismiss "$comments"
 xdotool windowraise "$data"
-about=$(act "the data editor's about window" mvedit-about bash -c "xdotool mousemove --window $data 148 9 click 1; sleep 0.4; xdotool key a") &&
+about=$(act "the data editor's about window" mvedit-about menu_item "$data" 148 a) &&
   dismiss "$about"
 stop_program
 start "$editor"

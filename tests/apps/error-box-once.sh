@@ -17,44 +17,26 @@ start "$program"
 boxes() { visible '^Morvapc$' | grep -vx "$main" | wc -l; }
 no_box() { [ "$(boxes)" -eq 0 ]; }
 a_box() { [ "$(boxes)" -ge 1 ]; }
-main_shown() { main=$(visible '^Morvapc$' | head -1) && [ -n "$main" ]; }
-# Clicks SAHN's button until its dialog shows.
-dialog_opened() {
-  dialog=$(visible '^SAHN$' | head -1)
-  [ -n "$dialog" ] && return 0
-  xdotool mousemove --window "$main" 200 202 click 1
-  return 1
-}
 
-wait_until main_shown || fail "the main window did not show"
-wait_until dialog_opened || fail "SAHN's dialog did not open"
+main=$(window_of '^Morvapc$')
+settle
+xdotool mousemove --window "$main" 200 202 click 1
+dialog=$(window_of '^SAHN$')
 wait_until has_keyboard "$dialog" || fail "SAHN's dialog did not get the keyboard"
+settle
 # "Maximum no. tied trees", the fifth row's argument: 0 is below its range.
-# A click the loaded program has not yet taken in can miss the cell, and then
-# nothing is refused: while no box has come, the value is entered again.
-enter_zero() {
-  xdotool mousemove --window "$dialog" 292 178 click 1
-  xdotool type 0
-  xdotool key Tab
-}
-# Waits five seconds for the box; enters the value again if none came.
-box_came() {
-  local tries=50
-  until a_box; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || { enter_zero; return 1; }
-    sleep 0.1
-  done
-}
-enter_zero
-attempts=$((limit / 5))
-until box_came; do
-  attempts=$((attempts - 1))
-  [ "$attempts" -gt 0 ] || fail "no error box came"
-done
+xdotool mousemove --window "$dialog" 292 178 click 1
+settle
+xdotool type 0
+xdotool key Tab
+wait_until a_box || fail "no error box came"
+settle
 [ "$(boxes)" -eq 1 ] || fail "$(boxes) error boxes came at once"
+box=$(visible '^Morvapc$' | grep -vx "$main")
+wait_until has_keyboard "$box" || fail "the error box did not get the keyboard"
 xdotool key Return
-wait_until no_box || fail "the error box came back after Enter"
+wait_until no_box || fail "the error box stayed after Enter"
 wait_until has_keyboard "$dialog" || fail "the dialog did not get the keyboard back"
+settle
 no_box || fail "an error box came back"
 echo "one error box came and went"

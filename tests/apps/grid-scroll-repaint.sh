@@ -21,11 +21,12 @@ printf '[Config]\r\nDefaultDir=%s\r\n[MainWindow]\r\nPage=0\r\n' "$work" >"$XDG_
 
 start "$program"
 main=$(window_of '^Morvapc$')
-dialog_shown() { found '^STAND$' || { xdotool mousemove --window "$main" 72 197 click 1; return 1; }; }
-wait_until dialog_shown || fail "STAND's dialog did not open"
-dialog=$window
+settle
+xdotool mousemove --window "$main" 72 197 click 1
+dialog=$(window_of '^STAND$')
 xdotool windowmove "$dialog" 440 0
 wait_until has_keyboard "$dialog" || fail "STAND's dialog did not get the keyboard"
+settle
 
 # Rows of 34 pixels below a heading of 34: row r (1 = "Input file") of a grid
 # whose first scrolled row is `top` has its middle at 34 + (r - top) * 34 + 17.
@@ -45,12 +46,10 @@ xdotool mousemove --window "$dialog" $((argument + 60)) "$(row_y 2 2)" click 1
 settle
 xdotool key Up
 xdotool mousemove 1000 700
-settle 1
 picture "$dialog" "$pictures/stand-after-scrolling.png"
 
 # A forced repaint: one pixel wider (the dialog keeps its width).
 xdotool windowsize "$dialog" $((width + 1)) $((height - 20))
-settle 1
 picture "$dialog" "$pictures/stand-repainted.png"
 same_pictures "$pictures/stand-after-scrolling.png" "$pictures/stand-repainted.png" ||
   fail "the grid after scrolling differs from its forced repaint (pictures in $pictures)"

@@ -63,39 +63,29 @@ mvedit_pid=${started[-1]}
 editor=
 wait_until shown editor '^Mvedit' || fail "the data editor did not show"
 wait_until has_keyboard "$editor" || fail "the data editor did not get the keyboard"
+settle
 help_opens 123
 
 # Edit > Edit row labels by Alt+E; then the first row's label: after its text
 # come "ł", chords that type nothing, and Enter; File > Save file by Alt+F
-# and S. A click the loaded program has not yet taken in can miss the label:
-# while the saved labels are still the old ones, the label is edited again.
+# and S.
 choose "$mvedit_pid" alt+e Return
-label_saved() { grep -q $'^ *Ab\xc5\x82 Cd\r$' "$work/labels.qmx"; }
-label_unchanged() { grep -Eq $'^ *Ab Cd\r?$' "$work/labels.qmx"; }
-edit_label() {
-  xdotool mousemove --window "$editor" 30 120 click 1
-  sleep 0.5
-  xdotool key End
-  xdotool type 'ł'
-  xdotool key alt+1 alt+shift+3 alt+x ctrl+alt+1 ctrl+1
-  xdotool key Return
-  touch -d '2000-01-01' "$work/labels.qmx"
-  choose "$mvedit_pid" alt+f s
-  local tries=50
-  until [ "$work/labels.qmx" -nt "$work/mvedit.out" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 0
-    sleep 0.1
-  done
-}
-attempts=$((limit / 5))
-edit_label
-while label_unchanged; do
-  attempts=$((attempts - 1))
-  [ "$attempts" -gt 0 ] || fail "the label was never edited"
-  edit_label
-done
-label_saved || fail "the saved labels are not Abł and Cd: $(sed -n 2p "$work/labels.qmx" | od -c | head -2)"
+settle
+xdotool mousemove --window "$editor" 30 120 click 1
+settle
+xdotool key End
+type_text 'ł'
+xdotool key alt+1 alt+shift+3 alt+x ctrl+alt+1 ctrl+1
+xdotool key Return
+# The file as it was is dated long ago: the save dates it now.
+touch -d '2000-01-01' "$work/labels.qmx" "$work/long-ago"
+settle
+choose "$mvedit_pid" alt+f s
+saved() { [ "$work/labels.qmx" -nt "$work/long-ago" ]; }
+wait_until saved || fail "File > Save file did not save the labels"
+settle
+grep -q $'^ *Ab\xc5\x82 Cd\r$' "$work/labels.qmx" ||
+  fail "the saved labels are not Abł and Cd: $(sed -n 2p "$work/labels.qmx" | od -c | head -2)"
 echo "the data editor saved the label Abł: the chords typed nothing"
 
 # Help > About by Alt+H and A: F1 there opens the about window's context.
@@ -104,6 +94,7 @@ xdotool key a
 about=
 wait_until shown about '^About Mvedit$' || fail "the about window did not show"
 wait_until has_keyboard "$about" || fail "the about window did not get the keyboard"
+settle
 help_opens 7
 xdotool key Return
 wait_until gone '^About Mvedit$' || fail "the about window stayed"
@@ -115,18 +106,15 @@ morvapc_pid=${started[-1]}
 main=
 wait_until shown main '^Morvapc$' || fail "the main window did not show"
 wait_until has_keyboard "$main" || fail "the main window did not get the keyboard"
+settle
 help_opens 139
 
-# SAHN's dialog (its button clicked until the dialog shows): its help context,
-# and "1.5" typed into its first cell and copied.
+# SAHN's dialog: its help context, and "1.5" typed into its first cell and copied.
+xdotool mousemove --window "$main" 200 202 click 1
 dialog=
-dialog_opened() {
-  shown dialog '^SAHN$' && return 0
-  xdotool mousemove --window "$main" 200 202 click 1
-  return 1
-}
-wait_until dialog_opened || fail "SAHN's dialog did not open"
+wait_until shown dialog '^SAHN$' || fail "SAHN's dialog did not open"
 wait_until has_keyboard "$dialog" || fail "SAHN's dialog did not get the keyboard"
+settle
 help_opens 516
 xdotool type 1.5
 xdotool key ctrl+a ctrl+c
@@ -140,12 +128,14 @@ xdotool key v
 listing=
 wait_until shown listing '^Report listing$' || fail "the listing did not show"
 wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
+settle
 xdotool key alt
 open_menu "$morvapc_pid" Right Right Down
 xdotool key Return
 prompt=
 wait_until shown prompt '^Indent value$' || fail "the Indent prompt did not open"
 wait_until has_keyboard "$prompt" || fail "the Indent prompt did not get the keyboard"
+settle
 xdotool key ctrl+v Tab Return
 wait_until gone '^Indent value$' || fail "the Indent prompt did not close with OK"
 
@@ -154,8 +144,7 @@ xdotool windowfocus "$main"
 wait_until has_keyboard "$main" || fail "the main window did not get the keyboard back"
 open_menu "$morvapc_pid" alt+f
 xdotool key x
-ended() { ! kill -0 "$morvapc_pid" 2>/dev/null; }
-wait_until ended || fail "the analysis program did not end"
+wait_until ended "$morvapc_pid" || fail "the analysis program did not end"
 indent=$(tr -d '\r' <"$XDG_CONFIG_HOME/morva/morva.ini" | sed -n 's/^ListingIndent=//p')
 [ -n "$indent" ] || fail "no indent was written"
 [ "$indent" != 15 ] || fail "the pasted 1.5 became the indent 15"

@@ -25,11 +25,10 @@ main=$(window_of '^Morvapc$')
 # View listing: the tool bar's second button.
 view_listing() {
   xdotool windowraise "$main"
-  listing_shown() { found '^Report listing$' || { xdotool mousemove --window "$main" 54 40 click 1; return 1; }; }
-  wait_until listing_shown || fail "the listing did not show"
-  listing=$window
+  settle
+  xdotool mousemove --window "$main" 54 40 click 1
+  listing=$(window_of '^Report listing$')
   xdotool mousemove 1000 700
-  settle 1
 }
 # repainted NAME: the listing resized and back, pictured as NAME.png.
 repainted() {
@@ -38,7 +37,6 @@ repainted() {
   xdotool windowsize "$listing" $((width + 40)) "$height"
   settle
   xdotool windowsize "$listing" "$width" "$height"
-  settle 1
   picture "$listing" "$pictures/$1.png"
 }
 # drawn_as FIRST REPAINTED WHAT: the two pictures agree, or the script fails.
@@ -51,39 +49,37 @@ view_listing
 picture "$listing" "$pictures/listing-version-first-shown.png"
 repainted listing-version-repainted
 drawn_as listing-version-first-shown listing-version-repainted "the Version page first shown"
-# File > Exit hides the listing (again while the menu has not yet taken the key).
-hidden() {
-  [ -z "$(visible '^Report listing$')" ] && return 0
-  xdotool mousemove --window "$listing" 18 9 click 1
-  settle
-  xdotool key x
-  settle
-  return 1
-}
-wait_until hidden || fail "File > Exit did not hide the listing"
+# File > Exit hides the listing.
+xdotool mousemove --window "$listing" 18 9 click 1
+settle
+xdotool key x
+wait_until gone '^Report listing$' || fail "File > Exit did not hide the listing"
 
 # The tool bar's third button runs a batch file.
-batch_shown() { found '^Batch mode' || { xdotool mousemove --window "$main" 88 40 click 1; return 1; }; }
-wait_until batch_shown || fail "the batch window did not open"
-batch=$window
+settle
+xdotool mousemove --window "$main" 88 40 click 1
+batch=$(window_of '^Batch mode')
 # Windows open where the main window is; the batch window goes beside it.
 xdotool windowmove "$batch" 450 0
+settle
 # Load: the file dialog takes the name typed.
-dialog_shown() { found 'Open Morvapc batch file' || { xdotool mousemove --window "$batch" 50 24 click 1; return 1; }; }
-wait_until dialog_shown || fail "the batch file dialog did not open"
-wait_until has_keyboard "$window" || fail "the file dialog did not get the keyboard"
+xdotool mousemove --window "$batch" 50 24 click 1
+files=$(window_of 'Open Morvapc batch file')
+wait_until has_keyboard "$files" || fail "the file dialog did not get the keyboard"
+settle
 # The dialog starts in the data folder. Return takes the name, once more when
 # the first one only closed the list of matching names.
 xdotool type --delay 20 run.qmb
 settle
 xdotool key Return
-settle 1
-[ -z "$(visible 'Open Morvapc batch file')" ] || xdotool key Return
+settle
+gone 'Open Morvapc batch file' || xdotool key Return
 wait_until found '^Batch mode: ' || fail "the batch file did not load"
+settle
 xdotool mousemove --window "$batch" 50 100 click 1
 wait_until test -s "$work/std.qmx" || fail "the batch did not run"
-[ -z "$(visible '^Report listing$')" ] || fail "the listing showed during the batch"
 settle
+gone '^Report listing$' || fail "the listing showed during the batch"
 
 view_listing
 picture "$listing" "$pictures/listing-first-shown.png"
@@ -96,7 +92,6 @@ xdotool mousemove --window "$listing" $((width - 12)) 110 click 1
 settle
 xdotool mousemove --window "$listing" $((width - 12)) 320 click 1
 xdotool mousemove 1000 700
-settle 1
 picture "$listing" "$pictures/listing-tab-switched.png"
 repainted listing-tab-switched-repainted
 drawn_as listing-tab-switched listing-tab-switched-repainted "the section after a switch of tabs"

@@ -4,6 +4,18 @@
 # the script needs besides the display's; a missing one skips the script
 # (exit 77). After it: `work` is an empty folder holding the settings
 # (XDG_CONFIG_HOME), removed at exit with every program started by `start`.
+#
+# Every wait here ends when what it waits for happens (a window shown or gone,
+# the keyboard taken, a file written, a program ended, the display settled),
+# or after `limit` seconds, a limit only a broken program reaches; then the
+# script fails naming what it waited for. No wait is a guessed time:
+#   settle                 after keys, clicks, moves and resizes, before a
+#                          picture or the next step that needs their effect
+#   wait_until COMMAND...  until a condition holds (found, gone, has_keyboard,
+#                          test -s FILE, ended PID ...)
+#   window_of NAME         the number of a window, once it shows
+# A click or key is sent once, after a settle: one the program has not taken
+# in is not lost, it waits in the program's queue.
 
 for tool in Xvfb xdotool ${tools:-}; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -17,21 +29,56 @@ if [ -z "${MORVA_ON_VIRTUAL_DISPLAY:-}" ]; then
   exec "$(dirname "$0")/virtual-display.sh" "$0" "$@"
 fi
 
-work=$(mktemp -d)
+# The helper that sees the programs take in what came (display-sync, built
+# beside the tests: ctest runs these scripts in its folder).
+sync_tool=${MORVA_DISPLAY_SYNC:-$PWD/display-sync}
+
+# The work folder notes the script's process: a run killed outright (ctest
+# kills a test at its timeout with SIGKILL, and no trap runs then) leaves its
+# folder, which the next run removes once that process has gone.
+for stale in "${TMPDIR:-/tmp}"/morva-display.*; do
+  [ -f "$stale/owner" ] && ! kill -0 "$(cat "$stale/owner")" 2>/dev/null && rm -rf "$stale"
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/morva-display.XXXXXXXX")
+echo $$ >"$work/owner"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME/morva" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
+# Waits until the condition holds, checking every tenth of a second, for two
+# minutes at most: a limit only a broken program reaches, however slow a
+# loaded machine or the sanitizers make it. Says what it waited for when the
+# limit is reached.
+limit=${MORVA_WAIT_LIMIT:-120}
+wait_until() {
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "gave up after $limit s waiting for: $*" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
 started=()
+# Ends the programs: asked first, then killed when they have not ended
+# within the limit. Runs at every exit, a failure's or a signal's too.
 stop_all() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do
+    local end=$((SECONDS + limit))
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   [ -z "${MORVA_KEEP_OUT:-}" ] || cp "$work"/*.out "$MORVA_KEEP_OUT/" 2>/dev/null || true
   rm -rf "$work"
 }
 trap stop_all EXIT
+trap 'exit 143' TERM INT HUP
 
 # Starts a program in the background, its output in $work/NAME.out.
 start() {
@@ -40,28 +87,44 @@ start() {
   "$@" >"$work/$name.out" 2>&1 &
   started+=("$!")
 }
+# True once the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Ends the script with the message; on the standard error, so that it shows
+# from inside a command substitution too (window=$(window_of NAME)).
 fail() {
-  echo "FAILED: $*"
+  echo "FAILED: $*" >&2
   exit 1
 }
 
-# Waits until the condition holds, checking every tenth of a second, for two
-# minutes at most: a limit only a broken program reaches, however slow a
-# loaded machine or the sanitizers make it.
-limit=${MORVA_WAIT_LIMIT:-120}
-wait_until() {
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
+# Returns once every program on the display has taken in the keys, clicks and
+# window changes sent before and painted what they brought, and the display
+# has stopped changing (a blinking caret aside). The argument, a number of
+# seconds, is taken and not used: the wait ends on the event.
+settle() {
+  [ -x "$sync_tool" ] || fail "the display helper $sync_tool is not built"
+  local said
+  said=$("$sync_tool" settle "$limit") || fail "$said (settling at ${BASH_SOURCE[1]##*/} line ${BASH_LINENO[0]})"
 }
 
-# The visible windows whose name matches the pattern (an extended regular expression).
+# Types the text into the window that has the keyboard. A character that no
+# key types gets a key of its own first, and the programs take in the new
+# keyboard map before the keys come: a key bound only while it is typed can be
+# read by a loaded program after the map has changed back.
+type_text() {
+  [ -x "$sync_tool" ] || fail "the display helper $sync_tool is not built"
+  "$sync_tool" bind-keys "$1" || fail "no key could be bound for the text $1"
+  settle
+  xdotool type --delay 20 "$1"
+}
+
+# The visible windows whose name matches the pattern (an extended regular
+# expression, matched without regard to case).
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 # Sets `window` to the first visible window of that name; false while there is none.
 found() { window=$(visible "$1" | head -1) && [ -n "$window" ]; }
+# True while no visible window has that name.
+gone() { [ -z "$(visible "$1")" ]; }
 # Waits for a window of that name and prints its number.
 window_of() {
   local window=
@@ -71,12 +134,12 @@ window_of() {
 has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # The window's size as "WIDTH HEIGHT".
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\)$/\1 \2/p'; }
-# Lets the programs take in what came and paint it.
-settle() { sleep "${1:-0.5}"; }
 
 # Pictures, with the screen-picture program the script was given in `picture_tool`.
-# picture WINDOW FILE: what the display shows of the window, mouse pointer not included.
+# picture WINDOW FILE: what the display shows of the window, once the display
+# has settled, mouse pointer not included.
 picture() {
+  settle
   mkdir -p "$(dirname "$2")"
   "$picture_tool" "$1" "$2" || fail "no picture of window $1"
 }

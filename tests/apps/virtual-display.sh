@@ -4,16 +4,27 @@
 # server picks a free display number itself and says which, so
 # runs started together (ctest -j, or other programs' displays beside them)
 # never race for one. Returns the command's exit status; the display ends
-# with it. Usage: virtual-display.sh COMMAND [ARGUMENT...]
+# with it. A TERM, INT or HUP is passed on to the command, whose own traps
+# then stop what it started, and the display ends after it.
+# Usage: virtual-display.sh COMMAND [ARGUMENT...]
 set -u
 
 log=$(mktemp)
-# The server writes its display number on its standard output once clients can connect.
-coproc SERVER { exec Xvfb -displayfd 1 -screen 0 "${MORVA_SCREEN:-1024x768x24}" -nolisten tcp 2>"$log"; }
-server=$SERVER_PID
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+server=
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
+  rm -f "$log"
+}
+trap stop_server EXIT
 trap 'exit 143' TERM INT HUP
 
+# The server writes its display number on its standard output once clients
+# can connect; it takes the first number whose socket no other server holds.
+coproc SERVER { exec Xvfb -displayfd 1 -screen 0 "${MORVA_SCREEN:-1024x768x24}" -nolisten tcp 2>"$log"; }
+server=$SERVER_PID
 number=
 read -r number <&"${SERVER[0]}"
 if [ -z "$number" ]; then
@@ -21,4 +32,15 @@ if [ -z "$number" ]; then
   cat "$log" >&2
   exit 1
 fi
-DISPLAY=":$number" "$@"
+# The server's messages are wanted only when it does not start.
+rm -f "$log"
+
+DISPLAY=":$number" "$@" &
+command=$!
+trap 'kill -TERM "$command" 2>/dev/null' TERM INT HUP
+while :; do
+  wait "$command"
+  status=$?
+  kill -0 "$command" 2>/dev/null || break
+done
+exit "$status"
