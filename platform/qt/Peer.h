@@ -42,8 +42,11 @@ void Bind(QWidget* widget, Control* control);
 QString ToQt(const std::string& bytes);
 // Text the user typed or picked (names of files included), in UTF-8.
 std::string FromQt(const QString& text);
-// Text for the component library, which works in single bytes of Windows-1252.
-std::string ToCp1252(const QString& text);
+// A tool tip of text as it is, never markup: the toolkit takes a tip that
+// looks like markup ("<b>1</b>.qmx") for it, so such a text goes as markup
+// that shows it whole; and the text of a tip back.
+QString ToolTipText(const std::string& bytes);
+std::string FromToolTip(const QString& tip);
 QColor ToQColor(Color color);
 Color FromQColor(const QColor& color);
 QFont ToQFont(const Font& font);
@@ -70,7 +73,8 @@ enum class MouseAction { Down, DoubleClick, Move, Up };
 // A mouse event at `p` in the control's client coordinates; with `clicks`, a
 // left release over the control that took the press is a click. A double
 // click fires OnDblClick only; the press it brings follows as Down with ssDouble.
-void FireMouse(Control& control, MouseAction action, MouseButton button, ShiftState shift, QPoint p, bool clicks = true);
+void FireMouse(Control& control, MouseAction action, MouseButton button, ShiftState shift, QPoint p,
+               bool clicks = true);
 
 // Makes sure the toolkit application exists (tests and programs that did not call InitApplication).
 void EnsureApplication();

@@ -56,7 +56,6 @@ HeldButtons& TheHeldButtons() {
   return *filter;
 }
 
-
 class QtTimers : public TimerService {
  public:
   TimerId Start(std::uint32_t intervalMs, std::function<void()> tick) override {
@@ -85,6 +84,7 @@ class QtMessageBoxes : public MessageBoxes {
  public:
   ModalResult Show(const std::string& text, MsgKind kind, MsgButtons buttons) override {
     QMessageBox box(IconOf(kind), qtbridge::ToQt(ApplicationTitle()), qtbridge::ToQt(text));
+    box.setTextFormat(Qt::PlainText);  // a message naming "<b>1</b>.qmx" shows it whole
     static constexpr std::pair<MsgButtons, std::pair<QMessageBox::StandardButton, ModalResult>> kButtons[] = {
         {mbYes, {QMessageBox::Yes, mrYes}},
         {mbNo, {QMessageBox::No, mrNo}},

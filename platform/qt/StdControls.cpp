@@ -898,6 +898,7 @@ StatusBar::StatusBar(Control& parent) : Control(&parent, Make<QFrame>(parent)) {
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(2);
   auto* simple = new QLabel(frame);
+  simple->setTextFormat(Qt::PlainText);
   simple->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   layout->addWidget(simple, 1);
   frame->resize(frame->width(), 19);
@@ -914,6 +915,7 @@ void StatusBar::SetPanels(const std::vector<int>& widths) {
   labels.front()->setVisible(widths.empty());
   for (std::size_t i = 0; i < widths.size(); ++i) {
     auto* label = new QLabel(frame);
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (i + 1 < widths.size()) label->setFixedWidth(widths[i]);
     frame->layout()->addWidget(label);

@@ -388,6 +388,46 @@ TEST_F(FormTest, ALabelShowsEveryCharacterOfItsCaption) {
   }
 }
 
+// Every text the platform shows in a label is text as it is, never markup:
+// the status bar's, a tool tip's (a hint, a grid cell's whole text) and a
+// message box's; file names and labels may hold what the toolkit would read
+// as markup.
+TEST_F(FormTest, StatusBarsHintsAndMessagesShowEveryCharacter) {
+  auto& form = ShowSample();
+  const std::string name = "/data/<b>1</b>.qmx";
+  form.status->SetSimpleText(name);
+  form.status->SetPanels({60, 60});
+  form.status->SetPanelText(0, name);
+  EXPECT_EQ(form.status->SimpleText(), name);
+  EXPECT_EQ(form.status->PanelText(0), name);
+  for (QLabel* label : form.Peer().widget->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+  }
+
+  form.compute->ShowHintBelow(name, {0, 0, 10, 10});
+  EXPECT_EQ(ShownHint(), name);
+  form.grid->SetCellSource([&](int, int) { return name; });
+  form.grid->CellsChanged();
+  EXPECT_EQ(form.grid->CellHint(1, 1), name);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* tip = qobject_cast<QLabel*>(widget);
+    if (tip == nullptr || !tip->isVisible()) continue;
+    QTextDocument shown;
+    if (tip->textFormat() == Qt::PlainText || !Qt::mightBeRichText(tip->text()))
+      shown.setPlainText(tip->text());
+    else
+      shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), name) << "the tool tip shows the hint whole";
+  }
+
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  Qt::TextFormat format = Qt::RichText;
+  shown.WhileShown = [&] { format = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->textFormat(); };
+  ShowInformationMessage(name);
+  ASSERT_EQ(shown.Texts(), std::vector<std::string>{name});
+  EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST_F(FormTest, ButtonsAndMenus) {
   auto& form = ShowSample();
   input::Click(*form.compute);
