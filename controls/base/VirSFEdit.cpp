@@ -98,18 +98,18 @@ void SimpleFieldModel::FinishCommand(const TCommandStart& start, bool keepSelect
 // A character Windows-1252 lacks (a Greek letter) passes only a picture
 // character that takes every character as it is, and goes only into a text
 // that can hold it: UTF-8 (or empty or plain ASCII) text.
-std::string SimpleFieldModel::CharacterBytes(char32_t c, int pos, bool typed) const {
+std::string SimpleFieldModel::CharacterBytes(char32_t c, int pos, bool typed, std::string_view before) const {
   std::optional<char> byte = rtl::Cp1252ByteOf(c);
   const bool accepted = byte ? AcceptChar(*byte, pos, typed) : TakesEveryCharacter(PictureMask());
   if (!accepted) return {};
   if (byte) c = rtl::Cp1252ToCodePoint(static_cast<unsigned char>(*byte));  // as the mask cased it
-  return rtl::TypedCharacter(GetText(), c);
+  return rtl::TypedCharacter(before, c);
 }
 
 bool SimpleFieldModel::TypeChar(char32_t c) {
   if (!CharacterAllowed()) return false;
   SetCharacterFlags(false, false);
-  const std::string typed = CharacterBytes(c, CaretPos(), true);
+  const std::string typed = CharacterBytes(c, CaretPos(), true, GetText());
   if (typed.empty()) {
     ErrorReaction();
     return false;
@@ -154,8 +154,9 @@ bool SimpleFieldModel::InsertAtCaret(const std::string& typed) {
 
 // A paste is taken whole or refused whole. Its characters go in at the caret
 // whatever the insert mode (replacing the selection) and pass the mask as
-// typed ones do, in the text's own encoding; one the field refuses (a letter
-// that Windows-1252 text cannot hold among them), or one that finds no room,
+// typed ones do, in the encoding of the text as it was (so a Windows-1252
+// text refuses a letter it cannot hold even over a selection of all of it, as
+// typing does); one the field refuses, or one that finds no room,
 // refuses the paste with the error reaction and leaves the text and its
 // selection as they were, so that "1.5" pasted into an integer never becomes
 // 15, nor a "5" pasted next 85. Line ends around the text are left out, and
@@ -169,7 +170,7 @@ std::optional<bool> SimpleFieldModel::Paste(std::string_view pasted) {
   const int keptCaret = CaretPos(), keptStart = SelStart(), keptEnd = SelEnd();
   bool modified = DeleteSelection();
   for (const char32_t c : rtl::CodePoints(pasted)) {
-    const std::string bytes = NumberType() && c == ' ' ? std::string() : CharacterBytes(c, CaretPos(), false);
+    const std::string bytes = NumberType() && c == ' ' ? std::string() : CharacterBytes(c, CaretPos(), false, keptText);
     if (bytes.empty() || !InsertAtCaret(bytes)) {
       SetTextRaw(keptText);
       SetCaretRaw(keptCaret);

@@ -90,8 +90,9 @@ class SimpleFieldModel : public virtual EntryFieldModel {
   // The typed or pasted character as the position at `pos` takes it.
   bool AcceptChar(char& c, int pos, bool typed) const;
   // The bytes that put a typed or pasted character in at `pos`, in the
-  // text's own encoding; none when the field refuses it.
-  std::string CharacterBytes(char32_t c, int pos, bool typed) const;
+  // encoding of the text as it was before the typing or the paste (`before`);
+  // none when the field refuses it.
+  std::string CharacterBytes(char32_t c, int pos, bool typed, std::string_view before) const;
   bool TypeChar(char32_t c);
   // Puts `typed` in at the caret, pushing characters out at the end of a full
   // text when InsertPushes is set; false, the text unchanged, when it finds no room.
