@@ -151,10 +151,10 @@ TEST_F(BatchTest, LimitsCountLettersNotBytes) {
   for (int i = 0; i < 50; ++i) text += "\xC5\x82";
   for (int i = 0; i < 124; ++i) name += "\xC3\xB3";
   name += ".qmx";
-  ASSERT_EQ(Run({("*SAHN T=" + text + " O=" + name).c_str()}), TBatchEnd::Completed);
+  ASSERT_EQ(Run({("*SAHN T=" + text + " I=" + name).c_str()}), TBatchEnd::Completed);
   ASSERT_FALSE(FakeLog().empty());
   EXPECT_NE(FakeLog().front().find("T=" + text + " "), std::string::npos) << FakeLog().front();
-  EXPECT_NE(FakeLog().front().find("O=" + name + " "), std::string::npos) << FakeLog().front();
+  EXPECT_NE(FakeLog().front().find("I=" + name + " "), std::string::npos) << FakeLog().front();
 }
 
 TEST_F(BatchTest, ParametersReplacePercentDigits) {
