@@ -54,7 +54,7 @@ wait_until has_keyboard "$dialog" || fail "CONFIG's dialog did not get the keybo
 xdotool mousemove --window "$dialog" 290 $((25 + 5 * 34 + 17)) click 1
 xdotool key End
 for _ in {1..12}; do xdotool key BackSpace; done
-xdotool type "$letters"
+xdotool type --delay 100 "$letters"
 read -r _ height < <(size_of "$dialog")
 xdotool mousemove --window "$dialog" 56 $((height - 57)) click 1
 
