@@ -1,5 +1,8 @@
 #pragma once
-// The clipboard: plain text (Windows-1252), a bitmap and an enhanced metafile.
+// The clipboard: plain text, a bitmap and an enhanced metafile. Text goes on
+// it as this system keeps text (UTF-8 when valid, else Windows-1252) and comes
+// off it in UTF-8, every letter as the other program gave it: whoever pastes
+// decides what its own text can hold.
 
 #include "platform/Service.h"
 
@@ -31,6 +34,7 @@ class Clipboard {
   // Replaces the clipboard's content by every format that `content` holds.
   virtual void Set(const ClipboardContent& content) = 0;
   virtual bool HasText() = 0;
+  // The text in UTF-8.
   virtual std::string GetText() = 0;
 };
 

@@ -100,12 +100,17 @@ class Edit : public Control, public KeyHooks {
   void SetText(const std::string& text);
   std::string Caption() const override { return Text(); }
   void SetCaption(const std::string& caption) override { SetText(caption); }
-  // The longest text that can be typed (a new edit takes 32767); 0 lets
-  // nothing be typed. A longer text is cut.
+  // The longest text that can be typed or pasted, in characters (a new edit
+  // takes 32767); 0 lets nothing be typed. What goes beyond it is cut, never
+  // inside a character.
   void SetMaxLength(int length);
+  // The longest text in bytes of UTF-8 (the room of the data it goes to;
+  // none by default), kept as the length is.
+  void SetMaxBytes(int bytes);
   void SetReadOnly(bool readOnly);
   void SelectAll();
-  // The selection from SelStart to SelEnd; both are the caret's position when nothing is selected.
+  // The selection from SelStart to SelEnd, counted in characters; both are
+  // the caret's position when nothing is selected.
   int SelStart() const;
   int SelEnd() const;
   // Selects `start` .. `end`, the caret at `end`.
@@ -175,8 +180,7 @@ struct DrawItemState {
 };
 // Draws item `index` in `rect` of the canvas, which comes filled with the
 // item's background and holds the control's font in the item's text colour.
-using DrawItemEvent =
-    std::function<void(Control& sender, Canvas& canvas, int index, Rect rect, DrawItemState state)>;
+using DrawItemEvent = std::function<void(Control& sender, Canvas& canvas, int index, Rect rect, DrawItemState state)>;
 // `height` comes as the toolkit's height for the item.
 using MeasureItemEvent = std::function<void(Control& sender, int index, int& height)>;
 class ComboBox : public Control, public KeyHooks {
@@ -190,8 +194,9 @@ class ComboBox : public Control, public KeyHooks {
   void SetItemIndex(int index);
   std::string Text() const;
   void SetText(const std::string& text);
-  // The edit part's typing limit, as Edit's.
+  // The edit part's typing limits, as Edit's.
   void SetMaxLength(int length);
+  void SetMaxBytes(int bytes);
   // The edit part's selection, as Edit's; 0 and 0 without an edit part.
   int SelStart() const;
   int SelEnd() const;

@@ -103,4 +103,19 @@ std::string TypedCharacter(std::string_view text, char32_t typed) {
   return byte ? std::string(1, *byte) : std::string();
 }
 
+std::optional<std::string> Cp1252Text(std::string_view text) {
+  std::string bytes;
+  for (const char32_t u : CodePoints(text)) {
+    const std::optional<char> byte = Cp1252ByteOf(u);
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+  }
+  return bytes;
+}
+
+std::optional<std::string> PastedText(std::string_view text, std::string_view pasted) {
+  if (!IsUtf8(text)) return Cp1252Text(pasted);
+  return IsUtf8(pasted) ? std::string(pasted) : Cp1252ToUtf8(pasted);
+}
+
 }  // namespace rtl

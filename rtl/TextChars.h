@@ -5,6 +5,7 @@
 // column wherever it came from and is never split.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,15 @@ std::u32string CodePoints(std::string_view text);
 // and plain ASCII text are), else its Windows-1252 byte; none when the text is
 // Windows-1252 and the code page has no such character (a Greek letter).
 std::string TypedCharacter(std::string_view text, char32_t typed);
+
+// The Windows-1252 bytes of a text's characters; none when the code page
+// lacks one of them (a Polish or Greek letter).
+std::optional<std::string> Cp1252Text(std::string_view text);
+
+// The bytes that put a pasted text into `text` so that the text keeps reading
+// as it did, as TypedCharacter does for one character: the pasted characters
+// in UTF-8 when `text` is UTF-8, else their Windows-1252 bytes; none when
+// `text` is Windows-1252 and the code page lacks one of them.
+std::optional<std::string> PastedText(std::string_view text, std::string_view pasted);
 
 }  // namespace rtl

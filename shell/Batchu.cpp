@@ -5,6 +5,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeGuard.h"
+#include "rtl/TextChars.h"
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Progress.h"
@@ -80,8 +81,9 @@ std::vector<std::string> SplitParameterWords(std::string_view text) {
   return words;
 }
 
+// Limits count characters: a letter of UTF-8 is one, whatever its bytes.
 void CheckLength(const std::string& param, const std::string& arg, size_t limit) {
-  if (arg.size() > limit) {
+  if (rtl::CharacterCount(arg) > limit) {
     throw E_Morvapc(rtl::Format("Argument for %s is longer than %d characters:\n%s", param, limit, arg));
   }
 }

@@ -26,6 +26,7 @@
 
 #include "controls/base/VirCmd.h"
 #include "rtl/Cp1252.h"
+#include "rtl/TextChars.h"
 #include "controls/base/VirEFData.h"
 #include "controls/base/VirEFRange.h"
 #include "platform/Lifetime.h"
@@ -392,6 +393,15 @@ class EntryFieldModel {
   // A typed character as the Windows-1252 byte the masks work in; 0, which
   // every mask refuses, when the code page lacks it.
   static char TypedByte(char32_t c) { return rtl::Cp1252ByteOf(c).value_or('\0'); }
+  // A pasted text (UTF-8 when valid, else Windows-1252) as the Windows-1252
+  // bytes of a field whose text is single-byte; none, after the error
+  // reaction, when the code page lacks one of its characters: such a paste
+  // is refused whole, as typing the character is.
+  std::optional<std::string> SingleBytePaste(std::string_view pasted) {
+    std::optional<std::string> bytes = rtl::Cp1252Text(pasted);
+    if (!bytes) ErrorReaction();
+    return bytes;
+  }
   // The reaction to a refused character or a full field: a beep with BeepOnError.
   void ErrorReaction() {
     if (Option(TEntryOption::BeepOnError)) Beep();

@@ -239,13 +239,18 @@ bool NumericFieldModel::TypeChar(char c) {
 // selection is replaced, as typing replaces it. Blanks and line ends around
 // the number are left out. The paste is taken whole or not at all: a
 // character the field refuses, or more than it holds, refuses it with the
-// error reaction, and the value stays as it was.
-bool NumericFieldModel::PasteText(std::string_view text) {
+// error reaction, and the value stays as it was; so does a character that
+// Windows-1252 lacks.
+std::optional<bool> NumericFieldModel::PasteText(std::string_view pasted) {
+  const std::optional<std::string> bytes = SingleBytePaste(pasted);
+  if (!bytes) return std::nullopt;
+  std::string_view text = *bytes;
   const auto first = text.find_first_not_of(" \t\r\n");
   text = first == std::string_view::npos ? std::string_view{} : text.substr(first);
   text = text.substr(0, text.find_last_not_of(" \t\r\n") + 1);
   const std::string keptBuffer = buffer_;
   const bool keptNegative = negative_;
+  const int keptStart = SelStart(), keptEnd = SelEnd();
   if (SelectionLength() > 0) ClearValue();
   const bool parentheses = Mask().find('p') != std::string::npos && text.find(')') != std::string_view::npos;
   bool taken = true;
@@ -263,8 +268,9 @@ bool NumericFieldModel::PasteText(std::string_view text) {
   if (taken) return !text.empty();
   buffer_ = keptBuffer;
   negative_ = keptNegative;
+  SetSelectionRaw(keptStart, keptEnd);
   ErrorReaction();
-  return false;
+  return std::nullopt;
 }
 
 // ---- Editing commands ----------------------------------------------------------------------------
@@ -280,7 +286,8 @@ void NumericFieldModel::ExecuteEditCommand(TEditMsg& msg, std::uint16_t command)
   SetCharacterFlags(false, CharacterAllowed());
   const bool selection = SelectionLength() > 0;
   bool taken = false;
-  bool edit = true;  // stepping and restoring write the text themselves
+  bool refused = false;  // a refused paste keeps the selection
+  bool edit = true;      // stepping and restoring write the text themselves
   switch (command) {
     case ccChar: taken = TypeChar(TypedByte(msg.ch)); break;
     case ccBack:
@@ -311,7 +318,12 @@ void NumericFieldModel::ExecuteEditCommand(TEditMsg& msg, std::uint16_t command)
     case ccWordLeft: Advance(-1, command); break;
     case ccRight:
     case ccWordRight: Advance(1, command); break;
-    case ccPaste: taken = PasteText(msg.text); break;
+    case ccPaste: {
+      const std::optional<bool> pasted = PasteText(msg.text);
+      taken = pasted.value_or(false);
+      refused = !pasted;
+      break;
+    }
     case ccIns: SetInsertMode(!InsertMode()); break;
     case ccRestore:
       Restore();
@@ -340,7 +352,7 @@ void NumericFieldModel::ExecuteEditCommand(TEditMsg& msg, std::uint16_t command)
   SetCharacterFlags(false, false);
   if (SelectsAll(command))
     SetSelectionRaw(0, static_cast<int>(GetText().size()));
-  else if (command != ccRestore && command != efc::MouseDown)
+  else if (command != ccRestore && command != efc::MouseDown && !refused)
     SetSelectionRaw(CaretPos(), CaretPos());
   const bool changed = edit && (taken || buffer_ != startBuffer || negative_ != startNegative);
   if (changed) {

@@ -90,7 +90,9 @@ class NumericFieldModel : public virtual PictureBaseModel {
   bool TakeChar(char c);
   bool BufferTakes(char c);
   bool TypeChar(char c);
-  bool PasteText(std::string_view text);
+  // Whether the paste took a text; none when it was refused, which leaves
+  // the value and the selection as they were.
+  std::optional<bool> PasteText(std::string_view text);
   bool Advance(int target, std::uint16_t command) { return AutoAdvance(target, command, 0); }
 
   std::string pictureMask_;

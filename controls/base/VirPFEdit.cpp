@@ -184,7 +184,10 @@ void PictureFieldModel::TypeChar(TEditMsg& msg) {
   CaretMoveRule(CaretPos(), ccChar);
 }
 
-void PictureFieldModel::Paste(std::string_view pasted) {
+bool PictureFieldModel::Paste(std::string_view text) {
+  const std::optional<std::string> bytes = SingleBytePaste(text);
+  if (!bytes) return false;
+  const std::string_view pasted = *bytes;
   const int origin = SelectionLength() > 0 ? SelStart() : CaretPos();
   const TMaskContext context = MaskContext();
   auto shownLiteral = [&](int pos) {
@@ -215,6 +218,7 @@ void PictureFieldModel::Paste(std::string_view pasted) {
       ++k;
     }
   }
+  return true;
 }
 
 // ---- Words -----------------------------------------------------------------------------------------
@@ -347,6 +351,7 @@ void PictureFieldModel::MaskEditor(TEditMsg& msg, std::uint16_t command) {
   SetCharacterFlags(false, CharacterAllowed());
 
   bool processed = true;
+  bool refused = false;  // a refused paste keeps the selection
   const bool hasSelection = SelectionLength() > 0;
   switch (command) {
     case ccChar: TypeChar(msg); break;
@@ -403,7 +408,7 @@ void PictureFieldModel::MaskEditor(TEditMsg& msg, std::uint16_t command) {
       if (hasSelection) DeleteSelection();
       break;
     case ccCopy: break;
-    case ccPaste: Paste(msg.text); break;
+    case ccPaste: refused = !Paste(msg.text); break;
     case ccRestore:
       Restore();
       ClearStrippedMark();
@@ -479,7 +484,7 @@ void PictureFieldModel::MaskEditor(TEditMsg& msg, std::uint16_t command) {
       break;
   }
   if (!processed) return;
-  const bool keep = SettleSelection(command, msg.shift);
+  const bool keep = SettleSelection(command, msg.shift, refused);
   // A caret that crossed the decimal point aligns the part it left.
   if (DecimalBeforeLast()) {
     const int dot = Picture().DecimalPos();
@@ -493,9 +498,9 @@ void PictureFieldModel::MaskEditor(TEditMsg& msg, std::uint16_t command) {
   FinishCommand(start, keep);
 }
 
-bool PictureFieldModel::SettleSelection(std::uint16_t command, bool shift) {
+bool PictureFieldModel::SettleSelection(std::uint16_t command, bool shift, bool refusedPaste) {
   SetCharacterFlags(false, false);
-  const bool keep = KeepsSelection(command, shift);
+  const bool keep = refusedPaste || KeepsSelection(command, shift);
   if (!keep) {
     SetSelectionRaw(CaretPos(), CaretPos());
     movingEnd_ = CaretPos();
@@ -530,6 +535,7 @@ void PictureFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
   SetCharacterFlags(false, CharacterAllowed());
   const int first = FirstEditPosition();
   bool processed = true;
+  bool refused = false;
   switch (command) {
     case ccCtrlChar: break;
     case ccChar: {
@@ -561,7 +567,9 @@ void PictureFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
       if (movingEnd_ < MaxLength()) ExtendTo(movingEnd_ + 1);
       break;
     case ccPaste: {
-      std::string_view pasted = msg.text;
+      const std::optional<std::string> bytes = SingleBytePaste(msg.text);
+      refused = !bytes;
+      std::string_view pasted = bytes ? std::string_view(*bytes) : std::string_view();
       if (static_cast<int>(pasted.size()) == MaxLength() && !pasted.empty() && pasted[0] == GetText()[0])
         pasted.remove_prefix(static_cast<std::size_t>(first));
       for (char c : pasted) {
@@ -587,5 +595,5 @@ void PictureFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
       break;
   }
   if (!processed) return;
-  FinishCommand(start, SettleSelection(command, msg.shift));
+  FinishCommand(start, SettleSelection(command, msg.shift, refused));
 }

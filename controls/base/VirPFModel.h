@@ -82,8 +82,8 @@ class PictureFieldModel : public virtual PictureBaseModel {
   void MaskEditor(TEditMsg& msg, std::uint16_t command);
   void CharEditor(TEditMsg& msg, std::uint16_t command);
   // After a command: the character flags end and the selection collapses to
-  // the caret, except after the commands that keep it (true).
-  bool SettleSelection(std::uint16_t command, bool shift);
+  // the caret, except after the commands that keep it and a refused paste (true).
+  bool SettleSelection(std::uint16_t command, bool shift, bool refusedPaste);
   void FinishCommand(const TCommandStart& start, bool keptSelection);
   int LastPicturePosition() const { return Picture().LastPicturePosition(); }
   int EndOfEnteredText() const;
@@ -100,7 +100,8 @@ class PictureFieldModel : public virtual PictureBaseModel {
   void DeleteInRun(int pos, int count);
   bool InsertAt(char c, int pos, bool beep);
   void TypeChar(TEditMsg& msg);
-  void Paste(std::string_view text);
+  // False when the paste was refused whole (a character the code page lacks).
+  bool Paste(std::string_view text);
   void CompleteDateTime(std::uint16_t command);
   void WordLeft();
   void WordRight();

@@ -98,13 +98,18 @@ void SimpleFieldModel::FinishCommand(const TCommandStart& start, bool keepSelect
 // A character Windows-1252 lacks (a Greek letter) passes only a picture
 // character that takes every character as it is, and goes only into a text
 // that can hold it: UTF-8 (or empty or plain ASCII) text.
+std::string SimpleFieldModel::CharacterBytes(char32_t c, int pos, bool typed, std::string_view before) const {
+  std::optional<char> byte = rtl::Cp1252ByteOf(c);
+  const bool accepted = byte ? AcceptChar(*byte, pos, typed) : TakesEveryCharacter(PictureMask());
+  if (!accepted) return {};
+  if (byte) c = rtl::Cp1252ToCodePoint(static_cast<unsigned char>(*byte));  // as the mask cased it
+  return rtl::TypedCharacter(before, c);
+}
+
 bool SimpleFieldModel::TypeChar(char32_t c) {
   if (!CharacterAllowed()) return false;
   SetCharacterFlags(false, false);
-  std::optional<char> byte = rtl::Cp1252ByteOf(c);
-  const bool accepted = byte ? AcceptChar(*byte, CaretPos(), true) : TakesEveryCharacter(PictureMask());
-  if (byte) c = rtl::Cp1252ToCodePoint(static_cast<unsigned char>(*byte));  // as the mask cased it
-  const std::string typed = accepted ? rtl::TypedCharacter(GetText(), c) : std::string();
+  const std::string typed = CharacterBytes(c, CaretPos(), true, GetText());
   if (typed.empty()) {
     ErrorReaction();
     return false;
@@ -149,11 +154,14 @@ bool SimpleFieldModel::InsertAtCaret(const std::string& typed) {
 
 // A paste is taken whole or refused whole. Its characters go in at the caret
 // whatever the insert mode (replacing the selection) and pass the mask as
-// typed ones do; one the field refuses, or one that finds no room, refuses the
-// paste with the error reaction and leaves the text as it was, so that "1.5"
-// pasted into an integer never becomes 15. Line ends around the text are left
-// out, and blanks around a number.
-bool SimpleFieldModel::Paste(std::string_view pasted) {
+// typed ones do, in the encoding of the text as it was (so a Windows-1252
+// text refuses a letter it cannot hold even over a selection of all of it, as
+// typing does); one the field refuses, or one that finds no room,
+// refuses the paste with the error reaction and leaves the text and its
+// selection as they were, so that "1.5" pasted into an integer never becomes
+// 15, nor a "5" pasted next 85. Line ends around the text are left out, and
+// blanks around a number.
+std::optional<bool> SimpleFieldModel::Paste(std::string_view pasted) {
   const std::string_view around = NumberType() ? " \t\r\n" : "\r\n";
   const auto first = pasted.find_first_not_of(around);
   pasted = first == std::string_view::npos ? std::string_view{} : pasted.substr(first);
@@ -161,14 +169,14 @@ bool SimpleFieldModel::Paste(std::string_view pasted) {
   const std::string keptText = GetText();
   const int keptCaret = CaretPos(), keptStart = SelStart(), keptEnd = SelEnd();
   bool modified = DeleteSelection();
-  for (char c : pasted) {
-    if ((NumberType() && c == ' ') || !AcceptChar(c, CaretPos(), false) ||
-        !InsertAtCaret(rtl::TypedCharacter(GetText(), rtl::Cp1252ToCodePoint(static_cast<unsigned char>(c))))) {
+  for (const char32_t c : rtl::CodePoints(pasted)) {
+    const std::string bytes = NumberType() && c == ' ' ? std::string() : CharacterBytes(c, CaretPos(), false, keptText);
+    if (bytes.empty() || !InsertAtCaret(bytes)) {
       SetTextRaw(keptText);
       SetCaretRaw(keptCaret);
       SetSelectionRaw(keptStart, keptEnd);
       ErrorReaction();
-      return false;
+      return std::nullopt;
     }
     modified = true;
   }
@@ -222,6 +230,7 @@ void SimpleFieldModel::TextEditor(TEditMsg& msg, std::uint16_t command) {
   const int length = static_cast<int>(text.size());
   const bool selection = SelectionLength() > 0;
   bool modified = false;
+  bool refused = false;  // a refused paste keeps the selection
   switch (command) {
     case ccCtrlChar: break;
     case ccChar: modified = TypeChar(msg.ch); break;
@@ -303,7 +312,12 @@ void SimpleFieldModel::TextEditor(TEditMsg& msg, std::uint16_t command) {
       DeleteRange(0, caret);
       break;
     case ccCut: modified = DeleteSelection(); break;
-    case ccPaste: modified = Paste(msg.text); break;
+    case ccPaste: {
+      const std::optional<bool> pasted = Paste(msg.text);
+      modified = pasted.value_or(false);
+      refused = !pasted;
+      break;
+    }
     case ccIns: SetInsertMode(!InsertMode()); break;
     case ccRestore: Restore(); break;
     case ccInc: IncreaseValue(true, 1); break;
@@ -315,7 +329,7 @@ void SimpleFieldModel::TextEditor(TEditMsg& msg, std::uint16_t command) {
     case ccPartialSequence: break;
     default: SetCharacterFlags(true, CharacterAllowed()); return;  // not processed: left to the base
   }
-  FinishCommand(start, KeepsSelection(command, msg.shift), modified);
+  FinishCommand(start, KeepsSelection(command, msg.shift) || refused, modified);
 }
 
 // ---- The one-character editor ---------------------------------------------------------------------
@@ -326,6 +340,7 @@ void SimpleFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
   if (command != ccCtrlChar) SetCaretRaw(0);
   const int length = static_cast<int>(GetText().size());
   bool modified = false;
+  bool refused = false;
   switch (command) {
     case ccCtrlChar: break;
     case ccChar: {
@@ -358,8 +373,10 @@ void SimpleFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
     case ccExtendHome:
     case ccExtendLeft:
     case ccExtWordLeft: SetSelectionRaw(0, 0); break;
-    case ccPaste:
-      for (char c : msg.text) {
+    case ccPaste: {
+      const std::optional<std::string> pasted = SingleBytePaste(msg.text);
+      refused = !pasted;
+      for (char c : pasted.value_or(std::string())) {
         if (CharIsOK(PictureMask(), c, true, ' ', MaskContext())) {
           SetTextRaw(std::string(1, c));
           modified = true;
@@ -367,6 +384,7 @@ void SimpleFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
         }
       }
       break;
+    }
     case ccBadSequence:
     case ccPartialSequence: break;
     default:
@@ -375,5 +393,5 @@ void SimpleFieldModel::CharEditor(TEditMsg& msg, std::uint16_t command) {
       SetCharacterFlags(true, CharacterAllowed());
       return;
   }
-  FinishCommand(start, KeepsSelection(command, msg.shift), modified);
+  FinishCommand(start, KeepsSelection(command, msg.shift) || refused, modified);
 }

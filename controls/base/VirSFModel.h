@@ -89,11 +89,17 @@ class SimpleFieldModel : public virtual EntryFieldModel {
   void FinishCommand(const TCommandStart& start, bool keepSelection, bool modified);
   // The typed or pasted character as the position at `pos` takes it.
   bool AcceptChar(char& c, int pos, bool typed) const;
+  // The bytes that put a typed or pasted character in at `pos`, in the
+  // encoding of the text as it was before the typing or the paste (`before`);
+  // none when the field refuses it.
+  std::string CharacterBytes(char32_t c, int pos, bool typed, std::string_view before) const;
   bool TypeChar(char32_t c);
   // Puts `typed` in at the caret, pushing characters out at the end of a full
   // text when InsertPushes is set; false, the text unchanged, when it finds no room.
   bool InsertAtCaret(const std::string& typed);
-  bool Paste(std::string_view text);
+  // Whether the paste modified the text; none when it was refused, which
+  // leaves the text, the caret and the selection as they were.
+  std::optional<bool> Paste(std::string_view text);
   void DeleteRange(int from, int to);
   bool DeleteSelection();
   void MoveExtending(int oldCaret, int caret);

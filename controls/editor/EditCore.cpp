@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
 
 #include "controls/base/VirExcept.h"
 #include "controls/editor/EditError.h"
@@ -585,10 +586,18 @@ void TEditorCore::CutToClipboard() {
   CaretMoved();
 }
 
+// The clipboard's letters go in as typed ones would: in UTF-8, or as
+// Windows-1252 where the caret's paragraph is; a paste holding a letter that
+// such a paragraph cannot hold is refused whole with a beep.
 void TEditorCore::PasteFromClipboard() {
   if (ReadOnly()) return;
   plat::Clipboard& clipboard = plat::TheClipboard();
-  if (clipboard.HasText()) InsertTextAtCaret(clipboard.GetText());
+  if (clipboard.HasText()) {
+    const std::optional<std::string> text =
+        rtl::PastedText(list_->GetParagraph(CaretTextPos().para)->Text(), clipboard.GetText());
+    if (!text) return Beep();
+    InsertTextAtCaret(*text);
+  }
   UpdateScrollBars();
 }
 

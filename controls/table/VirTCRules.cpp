@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "controls/table/VirTCStr.h"
 #include "platform/Types.h"
+#include "rtl/TextChars.h"
 
 int TextTypingLimit(int maxLength, bool zeroTerminated, const TVirCellData& data) {
   int limit = std::max(maxLength, 0);
@@ -13,18 +15,27 @@ int TextTypingLimit(int maxLength, bool zeroTerminated, const TVirCellData& data
   return limit;
 }
 
+int TextByteRoom(bool zeroTerminated, const TVirCellData& data) {
+  if (data.empty()) return std::numeric_limits<int>::max();
+  const int room = static_cast<int>(std::min<std::size_t>(data.size() - 1, std::numeric_limits<int>::max()));
+  return zeroTerminated ? room : std::min(room, kShortStringMax);
+}
+
+std::string_view FittingText(std::string_view text, int limit, int room) {
+  const std::size_t bytes = rtl::CharactersLength(text, static_cast<std::size_t>(std::max(limit, 0)));
+  return text.substr(0, rtl::CharacterPrefixLength(text, std::min(bytes, static_cast<std::size_t>(std::max(room, 0)))));
+}
+
 void StoreCellText(TVirCellData data, std::string_view text, int limit, bool zeroTerminated) {
   if (data.empty()) return;
-  const std::size_t room = data.size() - 1;
-  std::size_t n = std::min({text.size(), static_cast<std::size_t>(std::max(limit, 0)), room});
+  const std::string_view kept = FittingText(text, limit, TextByteRoom(zeroTerminated, data));
   if (zeroTerminated) {
-    std::memcpy(data.data(), text.data(), n);
-    data[n] = 0;
+    std::memcpy(data.data(), kept.data(), kept.size());
+    data[kept.size()] = 0;
     return;
   }
-  n = std::min(n, static_cast<std::size_t>(kShortStringMax));
-  data[0] = static_cast<std::uint8_t>(n);
-  std::memcpy(data.data() + 1, text.data(), n);
+  data[0] = static_cast<std::uint8_t>(kept.size());
+  std::memcpy(data.data() + 1, kept.data(), kept.size());
 }
 
 bool LeavesAtTextEnd(int key, int selStart, int selEnd, int textLength) {

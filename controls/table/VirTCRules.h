@@ -18,10 +18,20 @@
 // The most characters a length-prefixed string holds.
 constexpr int kShortStringMax = 255;
 
+// Texts count characters: a letter of UTF-8 is one, whatever its bytes, and
+// a text is never cut inside one (rtl/TextChars.h).
+
 // How many characters a text cell lets the user type: what will be saved.
 // `maxLength` (0 lets nothing be typed), at most 255 for length-prefixed data;
 // zero-terminated data also keeps room for its terminator within the data.
 int TextTypingLimit(int maxLength, bool zeroTerminated, const TVirCellData& data);
+
+// How many bytes of text a cell's data holds: 255 at most after a length
+// byte, or all but the terminator; any number without data.
+int TextByteRoom(bool zeroTerminated, const TVirCellData& data);
+
+// The longest start of `text` of at most `limit` characters and `room` bytes.
+std::string_view FittingText(std::string_view text, int limit, int room);
 
 // Writes a text into a cell's data, cut to `limit` characters and to the data:
 // a length byte and the characters, or the characters and a terminating zero.

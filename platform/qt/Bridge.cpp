@@ -1,9 +1,9 @@
 #include "platform/qt/Peer.h"
 
 #include "platform/DisplayText.h"
-#include "rtl/Cp1252.h"
 
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVariant>
 
 namespace plat::qtbridge {
@@ -37,14 +37,16 @@ Control* ControlOf(const QWidget* widget) {
 
 QString ToQt(const std::string& bytes) { return QString::fromStdString(DisplayUtf8(bytes)); }
 
-QString PlainToolTip(const std::string& bytes) {
-  const QString tip = ToQt(bytes);
-  return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpacePre) : tip;
-}
-
 std::string FromQt(const QString& text) { return text.toStdString(); }
 
-std::string ToCp1252(const QString& text) { return rtl::Utf8ToCp1252(text.toStdString()); }
+QString ToolTipText(const std::string& bytes) {
+  const QString text = ToQt(bytes);
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+std::string FromToolTip(const QString& tip) {
+  return FromQt(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+}
 
 QColor ToQColor(Color color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
 

@@ -262,20 +262,20 @@ void Control::SetEnabled(bool enabled) { peer_->widget->setEnabled(enabled); }
 
 void Control::SetHint(const std::string& hint) {
   hint_ = hint;
-  peer_->widget->setToolTip(qtbridge::ToQt(GetShortHint(hint)));
+  peer_->widget->setToolTip(qtbridge::ToolTipText(GetShortHint(hint)));
 }
 
 void Control::SetShowHint(bool show) {
-  peer_->widget->setToolTip(show ? qtbridge::ToQt(GetShortHint(hint_)) : QString());
+  peer_->widget->setToolTip(show ? qtbridge::ToolTipText(GetShortHint(hint_)) : QString());
 }
 
 void Control::ShowHintBelow(const std::string& hint, const Rect& area) {
   QWidget* widget = peer_->widget;
-  QToolTip::showText(widget->mapToGlobal(QPoint(area.left, area.bottom)), qtbridge::ToQt(hint), widget,
+  QToolTip::showText(widget->mapToGlobal(QPoint(area.left, area.bottom)), qtbridge::ToolTipText(hint), widget,
                      QRect(area.left, area.top, area.Width(), area.Height()));
 }
 
-std::string ShownHint() { return QToolTip::isVisible() ? qtbridge::FromQt(QToolTip::text()) : std::string(); }
+std::string ShownHint() { return QToolTip::isVisible() ? qtbridge::FromToolTip(QToolTip::text()) : std::string(); }
 
 void Control::SetFont(const Font& font) {
   peer_->widget->setFont(qtbridge::ToQFont(font));
@@ -379,7 +379,7 @@ void Control::HandleMessage(const Message&) {}
 Control* Control::FromPeer(const ControlPeer* peer) { return peer ? qtbridge::ControlOf(peer->widget) : nullptr; }
 
 void SetPlainToolTip(Control& control, const std::string& text) {
-  control.Peer().widget->setToolTip(qtbridge::PlainToolTip(text));
+  control.Peer().widget->setToolTip(qtbridge::ToolTipText(text));
 }
 
 }  // namespace plat

@@ -40,12 +40,13 @@ void Bind(QWidget* widget, Control* control);
 
 // Text shown: the bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
 QString ToQt(const std::string& bytes);
-// A tooltip that shows the text as written, even when it looks like markup.
-QString PlainToolTip(const std::string& bytes);
 // Text the user typed or picked (names of files included), in UTF-8.
 std::string FromQt(const QString& text);
-// Text for the component library, which works in single bytes of Windows-1252.
-std::string ToCp1252(const QString& text);
+// A tool tip of text as it is, never markup: the toolkit takes a tip that
+// looks like markup ("<b>1</b>.qmx") for it, so such a text goes as markup
+// that shows it whole; and the text of a tip back.
+QString ToolTipText(const std::string& bytes);
+std::string FromToolTip(const QString& tip);
 QColor ToQColor(Color color);
 Color FromQColor(const QColor& color);
 QFont ToQFont(const Font& font);

@@ -105,7 +105,7 @@ void SetMessageText(QMessageBox& box, const std::string& text) {
   box.setText(qtbridge::ToQt(JoinedLines(lines)));
   if (std::find(lines.begin(), lines.end(), std::string(kElision)) == lines.end()) return;
   if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-    label->setToolTip(qtbridge::PlainToolTip(JoinedLines(MessageLines(text, kMessageWidth, widthOf, SIZE_MAX))));
+    label->setToolTip(qtbridge::ToolTipText(JoinedLines(MessageLines(text, kMessageWidth, widthOf, SIZE_MAX))));
   }
 }
 

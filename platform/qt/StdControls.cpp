@@ -6,6 +6,8 @@
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -35,6 +37,7 @@
 #include <QIcon>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace plat {
@@ -123,8 +126,8 @@ QFrame::Shadow ShadowOf(Bevel bevel) { return bevel == Bevel::Lowered ? QFrame::
 // widget took them.
 class KeyHookFilter : public QObject {
  public:
-  KeyHookFilter(QWidget* widget, Control& control, KeyHooks& hooks, std::function<void()>& onDblClick,
-                bool keys = true, bool clicks = true)
+  KeyHookFilter(QWidget* widget, Control& control, KeyHooks& hooks, std::function<void()>& onDblClick, bool keys = true,
+                bool clicks = true)
       : QObject(widget), control_(control), hooks_(hooks), onDblClick_(onDblClick), keys_(keys), clicks_(clicks) {
     widget->installEventFilter(this);
   }
@@ -235,15 +238,73 @@ void ApplyBorder(QWidget* widget, EditBorder border, bool hasFrame) {
   if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setFrame(hasFrame && border != EditBorder::None);
 }
 
+// Positions in an edit's text count characters; the toolkit counts a
+// character beyond the first plane as two units.
+int CharactersBefore(const QLineEdit* edit, int units) {
+  return static_cast<int>(QStringView(edit->text()).left(units).toUcs4().size());
+}
+
+int UnitsBefore(const QString& text, int characters) {
+  qsizetype at = 0;
+  for (int i = 0; i < characters && at < text.size(); ++i) {
+    at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+  }
+  return static_cast<int>(at);
+}
+
 int SelectionStart(const QLineEdit* edit) {
   if (edit == nullptr) return 0;
-  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  return CharactersBefore(edit, edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
 }
 
 int SelectionEnd(const QLineEdit* edit) {
   if (edit == nullptr) return 0;
-  return edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
+  return CharactersBefore(edit, edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());
 }
+
+// The longest text of an edit, in characters and in bytes of UTF-8 (the
+// room of the data it goes to). What typing or a paste brings beyond that
+// is dropped, whole characters from the end of what was put in, as the
+// toolkit's own length limit (which counts units, and could split a
+// character) would drop it.
+class TextLimit : public QValidator {
+ public:
+  explicit TextLimit(QLineEdit* edit) : QValidator(edit) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(this);
+  }
+  static TextLimit& Of(QLineEdit* edit) {
+    auto* limit = dynamic_cast<TextLimit*>(const_cast<QValidator*>(edit->validator()));
+    return limit != nullptr ? *limit : *new TextLimit(edit);
+  }
+
+  int characters = std::numeric_limits<int>::max();
+  int bytes = std::numeric_limits<int>::max();
+
+  State validate(QString& input, int& pos) const override {
+    qsizetype count = 0, size = 0;
+    for (const char32_t u : input.toUcs4()) {
+      ++count;
+      size += Utf8Size(u);
+    }
+    qsizetype end = pos;
+    qsizetype from = end;
+    while ((count > characters || size > bytes) && from > 0) {
+      const bool pair = from > 1 && input[from - 1].isLowSurrogate() && input[from - 2].isHighSurrogate();
+      const qsizetype start = from - (pair ? 2 : 1);
+      --count;
+      size -= Utf8Size(pair ? QChar::surrogateToUcs4(input[start], input[start + 1]) : input[start].unicode());
+      from = start;
+    }
+    if (count > characters || size > bytes) return Invalid;
+    input.remove(from, end - from);
+    pos = static_cast<int>(from);
+    return Acceptable;
+  }
+
+ private:
+  static int Utf8Size(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
+};
 
 // Fills an owner-drawn item's background, gives the canvas the control's font
 // in the item's text colour, and lets the program draw the item.
@@ -460,15 +521,16 @@ Edit::Edit(Control& parent) : Control(&parent, Make<QLineEdit>(parent)) {
 }
 std::string Edit::Text() const { return FromQt(As<QLineEdit>(*this)->text()); }
 void Edit::SetText(const std::string& text) { As<QLineEdit>(*this)->setText(ToQt(text)); }
-void Edit::SetMaxLength(int length) { As<QLineEdit>(*this)->setMaxLength(std::max(length, 0)); }
+void Edit::SetMaxLength(int length) { TextLimit::Of(As<QLineEdit>(*this)).characters = std::max(length, 0); }
+void Edit::SetMaxBytes(int bytes) { TextLimit::Of(As<QLineEdit>(*this)).bytes = std::max(bytes, 0); }
 void Edit::SetReadOnly(bool readOnly) { As<QLineEdit>(*this)->setReadOnly(readOnly); }
 void Edit::SelectAll() { As<QLineEdit>(*this)->selectAll(); }
 int Edit::SelStart() const { return SelectionStart(As<QLineEdit>(*this)); }
 int Edit::SelEnd() const { return SelectionEnd(As<QLineEdit>(*this)); }
 void Edit::SetSelection(int start, int end) {
   auto* edit = As<QLineEdit>(*this);
-  edit->setCursorPosition(start);
-  edit->cursorForward(true, end - start);
+  const int from = UnitsBefore(edit->text(), start);
+  edit->setSelection(from, UnitsBefore(edit->text(), end) - from);
 }
 void Edit::SetBorder(EditBorder border) {
   border_ = border;
@@ -638,7 +700,10 @@ void ComboBox::SetText(const std::string& text) {
   }
 }
 void ComboBox::SetMaxLength(int length) {
-  if (auto* edit = As<QComboBox>(*this)->lineEdit()) edit->setMaxLength(std::max(length, 0));
+  if (auto* edit = As<QComboBox>(*this)->lineEdit()) TextLimit::Of(edit).characters = std::max(length, 0);
+}
+void ComboBox::SetMaxBytes(int bytes) {
+  if (auto* edit = As<QComboBox>(*this)->lineEdit()) TextLimit::Of(edit).bytes = std::max(bytes, 0);
 }
 int ComboBox::SelStart() const { return SelectionStart(As<QComboBox>(*this)->lineEdit()); }
 int ComboBox::SelEnd() const { return SelectionEnd(As<QComboBox>(*this)->lineEdit()); }
@@ -833,6 +898,7 @@ StatusBar::StatusBar(Control& parent) : Control(&parent, Make<QFrame>(parent)) {
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(2);
   auto* simple = new QLabel(frame);
+  simple->setTextFormat(Qt::PlainText);
   simple->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   layout->addWidget(simple, 1);
   frame->resize(frame->width(), 19);
@@ -849,6 +915,7 @@ void StatusBar::SetPanels(const std::vector<int>& widths) {
   labels.front()->setVisible(widths.empty());
   for (std::size_t i = 0; i < widths.size(); ++i) {
     auto* label = new QLabel(frame);
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (i + 1 < widths.size()) label->setFixedWidth(widths[i]);
     frame->layout()->addWidget(label);

@@ -49,7 +49,7 @@ class GridModel : public QAbstractTableModel {
       case Qt::EditRole: return ToQt(Text(index.column(), index.row()));
       case Qt::ToolTipRole: {
         std::string text = Text(index.column(), index.row());
-        return text.empty() ? QVariant() : QVariant(ToQt(text));
+        return text.empty() ? QVariant() : QVariant(ToolTipText(text));
       }
       case Qt::BackgroundRole: return IsFixed(index.column(), index.row()) ? QVariant::fromValue(heading) : QVariant();
       default: return {};
@@ -480,7 +480,7 @@ void StringGrid::CellsChanged() { Model(*this)->Repaint(); }
 
 std::string StringGrid::CellHint(int col, int row) const {
   GridModel* model = Model(*this);
-  return FromQt(model->data(model->index(row, col), Qt::ToolTipRole).toString());
+  return FromToolTip(model->data(model->index(row, col), Qt::ToolTipRole).toString());
 }
 
 void StringGrid::FitColWidthTo(int col, const std::string& text) {

@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Desktop.h"
+#include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 
 #include <deque>
@@ -76,7 +77,8 @@ class RecordingClipboard : public Clipboard {
  public:
   void Set(const ClipboardContent& content) override { content_ = content; }
   bool HasText() override { return content_.text.has_value(); }
-  std::string GetText() override { return content_.text.value_or(std::string()); }
+  // As the toolkit gives it: UTF-8.
+  std::string GetText() override { return DisplayUtf8(content_.text.value_or(std::string())); }
   const ClipboardContent& Content() const { return content_; }
 
  private:

@@ -36,7 +36,7 @@ std::string FileNameText(const std::vector<std::uint8_t>& data) {
 
 void SetFileNameText(std::vector<std::uint8_t>& data, const std::string& text) {
   data.assign(static_cast<std::size_t>(kFileCellLength) + 1, 0);
-  std::copy_n(text.begin(), std::min(text.size(), static_cast<std::size_t>(kFileCellLength)), data.begin());
+  StoreCellText(data, text, kFileCellLength, true);
 }
 
 }  // namespace
@@ -49,9 +49,7 @@ std::string ShortText(const std::vector<std::uint8_t>& data) {
 
 void SetShortText(std::vector<std::uint8_t>& data, const std::string& text) {
   data.assign(kShortTextSize, 0);
-  const std::size_t length = std::min(text.size(), kShortTextSize - 1);
-  data[0] = static_cast<std::uint8_t>(length);
-  std::memcpy(data.data() + 1, text.data(), length);
+  StoreCellText(data, text, kShortStringMax, false);
 }
 
 TParamRowData::TParamRowData(const TParamRec& param) : type_(param.type) {

@@ -47,7 +47,8 @@ class TParamRowData {
 // to run (FileNameTooLong).
 constexpr int kFileCellLength = 32767;
 
-// The text of a string cell's data, and the data of a text (cut to 255).
+// The text of a string cell's data, and the data of a text (cut to 255
+// bytes, never inside a letter).
 std::string ShortText(const std::vector<std::uint8_t>& data);
 void SetShortText(std::vector<std::uint8_t>& data, const std::string& text);
 

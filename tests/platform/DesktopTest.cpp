@@ -10,6 +10,7 @@
 #include "tests/support/GenerousWait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -162,7 +163,9 @@ TEST_F(DesktopTest, F1OpensTheHelpOfTheFocusedControlOrOfTheWindowAroundIt) {
   EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
 }
 
-TEST_F(DesktopTest, ClipboardTextKeepsWindows1252Characters) {
+// Text goes on the clipboard as the system keeps it and comes off in UTF-8,
+// every letter whole, whichever program put it there.
+TEST_F(DesktopTest, ClipboardTextKeepsEveryLetter) {
   ClipboardContent content;
   content.text =
       "Gr\xF6\xDF"
@@ -171,8 +174,21 @@ TEST_F(DesktopTest, ClipboardTextKeepsWindows1252Characters) {
   TheClipboard().Set(content);
   EXPECT_TRUE(TheClipboard().HasText());
   EXPECT_EQ(TheClipboard().GetText(),
-            "Gr\xF6\xDF"
-            "e \x80 5\r\n");
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC 5\r\n")
+      << "Windows-1252 text";
+  content.text =
+      "\xC5\x82\xC3\xB3"
+      "d\xC5\xBA \xCE\xB1 \xF0\x9F\x8C\xBF";
+  TheClipboard().Set(content);
+  EXPECT_EQ(TheClipboard().GetText(), *content.text) << "UTF-8 text";
+  QApplication::clipboard()->setText(
+      QString::fromUtf8("\xC5\x82\xC3\xB3"
+                        "d\xC5\xBA"));
+  EXPECT_EQ(TheClipboard().GetText(),
+            "\xC5\x82\xC3\xB3"
+            "d\xC5\xBA")
+      << "another program's text";
 }
 
 TEST_F(DesktopTest, WithoutAPrinterTheDocumentGoesToThePdfFileTheUserNames) {

@@ -1,5 +1,6 @@
 #include "QtTestSupport.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Snapshot.h"
 #include "platform/StdControls.h"
@@ -7,11 +8,16 @@
 #include "platform/TextMetrics.h"
 #include "platform/qt/Peer.h"
 #include "rtl/Exception.h"
+#include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/support/GenerousWait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <array>
@@ -151,6 +157,44 @@ TEST_F(FormTest, TextControlsTakeTypedKeys) {
   // Windows-1252 text shows as such and comes back, as what the user sees, in UTF-8.
   form.memo->SetLines({"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"});
   EXPECT_EQ(form.memo->Lines(), (std::vector<std::string>{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
+}
+
+// An edit's limits count characters, typed or pasted, and a cut never splits
+// one, however many bytes or toolkit units it takes; positions count
+// characters too.
+TEST_F(FormTest, AnEditsLimitsAndPositionsCountCharacters) {
+  const std::string lodz =
+                        "\xC5\x82\xC3\xB3"
+                        "d\xC5\xBA",
+                    leaf = "\xF0\x9F\x8C\xBF";
+  auto& form = ShowSample();
+  Edit& edit = *form.edit;
+  edit.SetText("");
+  edit.SetFocus();
+  edit.SetMaxLength(5);
+  input::TypeText(edit, lodz + "xyz");
+  input::Flush();
+  EXPECT_EQ(edit.Text(), lodz + "x");
+  edit.SelectAll();
+  QApplication::clipboard()->setText(QString::fromStdString(leaf + leaf + leaf + leaf + leaf + leaf + leaf));
+  input::PressKey(edit, 'V', ssCtrl);
+  input::Flush();
+  EXPECT_EQ(edit.Text(), leaf + leaf + leaf + leaf + leaf) << "a paste is cut between characters";
+  edit.SetMaxBytes(5);
+  edit.SetText("");
+  input::TypeText(edit, lodz);
+  input::Flush();
+  EXPECT_EQ(edit.Text(),
+            "\xC5\x82\xC3\xB3"
+            "d")
+      << "five bytes: two letters of two and one of one";
+
+  edit.SetMaxBytes(100);
+  edit.SetText("a" + leaf + "b");
+  edit.SetSelection(1, 2);
+  EXPECT_EQ(edit.SelStart(), 1);
+  EXPECT_EQ(edit.SelEnd(), 2);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit.Peer().widget.data())->selectedText().toStdString(), leaf);
 }
 
 TEST_F(FormTest, ChoiceControlsFollowKeysAndClicks) {
@@ -342,6 +386,46 @@ TEST_F(FormTest, ALabelShowsEveryCharacterOfItsCaption) {
     label.SetCaption(std::string(caption) + "2");
     EXPECT_GE(label.Peer().widget->sizeHint().width(), TextWidthIn(label, std::string(caption) + "2")) << caption;
   }
+}
+
+// Every text the platform shows in a label is text as it is, never markup:
+// the status bar's, a tool tip's (a hint, a grid cell's whole text) and a
+// message box's; file names and labels may hold what the toolkit would read
+// as markup.
+TEST_F(FormTest, StatusBarsHintsAndMessagesShowEveryCharacter) {
+  auto& form = ShowSample();
+  const std::string name = "/data/<b>1</b>.qmx";
+  form.status->SetSimpleText(name);
+  form.status->SetPanels({60, 60});
+  form.status->SetPanelText(0, name);
+  EXPECT_EQ(form.status->SimpleText(), name);
+  EXPECT_EQ(form.status->PanelText(0), name);
+  for (QLabel* label : form.Peer().widget->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+  }
+
+  form.compute->ShowHintBelow(name, {0, 0, 10, 10});
+  EXPECT_EQ(ShownHint(), name);
+  form.grid->SetCellSource([&](int, int) { return name; });
+  form.grid->CellsChanged();
+  EXPECT_EQ(form.grid->CellHint(1, 1), name);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* tip = qobject_cast<QLabel*>(widget);
+    if (tip == nullptr || !tip->isVisible()) continue;
+    QTextDocument shown;
+    if (tip->textFormat() == Qt::PlainText || !Qt::mightBeRichText(tip->text()))
+      shown.setPlainText(tip->text());
+    else
+      shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), name) << "the tool tip shows the hint whole";
+  }
+
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  Qt::TextFormat format = Qt::RichText;
+  shown.WhileShown = [&] { format = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->textFormat(); };
+  ShowInformationMessage(name);
+  ASSERT_EQ(shown.Texts(), std::vector<std::string>{name});
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(FormTest, ButtonsAndMenus) {

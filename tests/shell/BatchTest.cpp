@@ -93,6 +93,9 @@ TEST_F(BatchTest, EveryMessage) {
   const std::string longName = "I=" + std::string(129, 'f');
   const std::string longLine = "*SAHN T=" + longText;
   const std::string longFileLine = "*SAHN " + longName;
+  std::string longLetters;  // limits count letters: 51 of two bytes each
+  for (int i = 0; i < 51; ++i) longLetters += "\xC5\x82";
+  const std::string longLettersLine = "*SAHN T=" + longLetters;
   struct Case {
     const char* name;
     std::initializer_list<const char*> lines;
@@ -121,6 +124,7 @@ TEST_F(BatchTest, EveryMessage) {
       {"integer below its limit", {"*SAHN N=0"}, "Argument (0) out of range for N:\nmust be between 1 and 20"},
       {"real above its limit", {"*SAHN X=1e6"}, "Argument (1e6) out of range for X:\nmust be between -1e5 and 1e5"},
       {"text too long", {longLine.c_str()}, "Argument for T is longer than 50 characters:\n" + longText},
+      {"letters too many", {longLettersLine.c_str()}, "Argument for T is longer than 50 characters:\n" + longLetters},
       {"file name too long",
        {longFileLine.c_str()},
        "Argument for I is longer than 128 characters:\n" + longName.substr(2)},
@@ -139,6 +143,18 @@ TEST_F(BatchTest, ArgumentsByType) {
       "release",
   };
   EXPECT_EQ(FakeLog(), expected) << "texts and file names keep their case, both O records take the name";
+}
+
+// A text of 50 letters and a file name of 128 are within their limits, however many bytes they take.
+TEST_F(BatchTest, LimitsCountLettersNotBytes) {
+  std::string text, name;
+  for (int i = 0; i < 50; ++i) text += "\xC5\x82";
+  for (int i = 0; i < 124; ++i) name += "\xC3\xB3";
+  name += ".qmx";
+  ASSERT_EQ(Run({("*SAHN T=" + text + " I=" + name).c_str()}), TBatchEnd::Completed);
+  ASSERT_FALSE(FakeLog().empty());
+  EXPECT_NE(FakeLog().front().find("T=" + text + " "), std::string::npos) << FakeLog().front();
+  EXPECT_NE(FakeLog().front().find("I=" + name + " "), std::string::npos) << FakeLog().front();
 }
 
 TEST_F(BatchTest, ParametersReplacePercentDigits) {
@@ -182,7 +198,8 @@ TEST_F(BatchTest, QuotesAndParenthesesKeepAnArgumentWhole) {
   };
   for (const Case& c : cases) {
     FakeLog().clear();
-    ASSERT_EQ(Run({c.line}, c.parameters), TBatchEnd::Completed) << c.name << ": " << testing::PrintToString(services.errors);
+    ASSERT_EQ(Run({c.line}, c.parameters), TBatchEnd::Completed)
+        << c.name << ": " << testing::PrintToString(services.errors);
     EXPECT_EQ(FakeLog().front(), c.run) << c.name;
   }
   EXPECT_EQ(BatchParameterWords("\"a  b\" c"), (std::vector<std::string>{"\"a  b\"", "c"}));

@@ -48,6 +48,18 @@ TEST(Qmbrun, RunsConfigAndPrintsItsListingWithLineFeeds) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// Thirty Polish letters are thirty characters of the fifty a text may hold.
+TEST(Qmbrun, AnEditorNamedInLettersOfTwoBytesRuns) {
+  const fs::path folder = TestFolder();
+  std::string editor;
+  for (int i = 0; i < 30; ++i) editor += "\xC5\x82";
+  WriteFile(folder / "editor.qmb", "*CONFIG ED=" + editor + "\r\n");
+  const qmbtest::Outcome outcome = qmbtest::Run(folder, "editor.qmb");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.raw.find("\nEditor: " + editor + "\n"), std::string::npos) << outcome.raw;
+  EXPECT_EQ(outcome.err, "");
+}
+
 TEST(Qmbrun, AListingThatCannotBeWrittenFailsTheRun) {
   const fs::path folder = TestFolder();
   const std::string command = "cd '" + folder.string() + "' && env XDG_CONFIG_HOME='" + folder.string() + "' '" +

@@ -6,6 +6,7 @@
 #include "controls/table/forms/VirTCEditors.h"
 #include "platform/BitmapFile.h"
 #include "platform/SystemColors.h"
+#include "rtl/TextChars.h"
 
 void RegisterTableResources();  // generated from the bitmaps of resources/
 
@@ -64,8 +65,9 @@ void TVirTCComboBoxEdit::KeyDown(int& key, plat::ShiftState shift) {
   const int keyClass = CellOwner->FilterTableKey(key, shift);
   const bool side = key == plat::vk::Left || key == plat::vk::Right;
   const bool leaves =
-      side && (!HasEditPart() || (CellOwner->AutoAdvanceLeftRight &&
-                                  LeavesAtTextEnd(key, SelStart(), SelEnd(), static_cast<int>(Text().size()))));
+      side &&
+      (!HasEditPart() || (CellOwner->AutoAdvanceLeftRight &&
+                          LeavesAtTextEnd(key, SelStart(), SelEnd(), static_cast<int>(rtl::CharacterCount(Text())))));
   PassKeyToTable(*CellOwner, keyClass == 2 || (keyClass == 1 && leaves), key, shift);
 }
 
@@ -74,7 +76,7 @@ void TVirTCComboBoxEdit::KeyPress(char32_t& ch) {
 }
 
 void TVirTCComboBoxEdit::KeyTyped(char32_t) {
-  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), Text().size());
+  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), rtl::CharacterCount(Text()));
 }
 
 void TVirTCComboBoxEdit::FocusArrived(plat::Control* losing) { PostEditorFocus(*CellOwner, true, losing); }
@@ -182,12 +184,13 @@ void TVirTCCustomComboBox::BeginEdit(int, int, plat::Rect cellRect, const TVirCe
   TVirTCComboBoxEdit& editor = *box;
   editor.SetBorder(threeD_ ? plat::EditBorder::Lowered3D : plat::EditBorder::None);
   editor.SetMaxLength(TextLimit());
+  editor.SetMaxBytes(kShortStringMax);
   editor.SetDropDownCount(DropDownCount);
   // A list that comes with the data keeps its order, so the index means the same item.
   editor.SetItems(ItemsOf(data));
   editor.SetItemIndex(data.empty() ? -1 : ComboDataIndex(data));
   if (!data.empty() && editor.ItemIndex() < 0 && HasEditPart())
-    editor.SetText(ComboDataText(data, layout_).substr(0, static_cast<std::size_t>(TextLimit())));
+    editor.SetText(std::string(FittingText(ComboDataText(data, layout_), TextLimit(), kShortStringMax)));
   editor.OnChange = OnChange;
   editor.OnDropDown = OnDropDown;
   editor.OnDrawItem = OnDrawItem;

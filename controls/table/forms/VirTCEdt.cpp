@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rtl/TextChars.h"
+
 // ---- the edit ----
 
 TVirTCStringEdit::TVirTCStringEdit(plat::Control& parent, TVirTCCustomString& cell)
@@ -10,8 +12,9 @@ TVirTCStringEdit::TVirTCStringEdit(plat::Control& parent, TVirTCCustomString& ce
 // Movement keys leave for the table: the vertical ones always, Left and Right at the ends of the text.
 void TVirTCStringEdit::KeyDown(int& key, plat::ShiftState shift) {
   const int keyClass = CellOwner->FilterTableKey(key, shift);
-  const bool leaves = VerticalKey(key) || (CellOwner->AutoAdvanceLeftRight &&
-                                           LeavesAtTextEnd(key, SelStart(), SelEnd(), static_cast<int>(Text().size())));
+  const bool leaves =
+      VerticalKey(key) || (CellOwner->AutoAdvanceLeftRight &&
+                           LeavesAtTextEnd(key, SelStart(), SelEnd(), static_cast<int>(rtl::CharacterCount(Text()))));
   PassKeyToTable(*CellOwner, keyClass == 2 || (keyClass == 1 && leaves), key, shift);
 }
 
@@ -20,7 +23,7 @@ void TVirTCStringEdit::KeyPress(char32_t& ch) {
 }
 
 void TVirTCStringEdit::KeyTyped(char32_t) {
-  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), Text().size());
+  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), rtl::CharacterCount(Text()));
 }
 
 void TVirTCStringEdit::FocusArrived(plat::Control* losing) { PostEditorFocus(*CellOwner, true, losing); }
@@ -37,8 +40,10 @@ void TVirTCCustomString::BeginEdit(int, int, plat::Rect cellRect, const TVirCell
   if (editor == nullptr) return;
   // What the edit shows is what will be saved.
   const int limit = TypingLimit(data);
+  const int room = TextByteRoom(UseASCIIZStrings(), data);
   editor->SetMaxLength(limit);
-  editor->SetText(CellDataText(data, UseASCIIZStrings()).substr(0, static_cast<std::size_t>(limit)));
+  editor->SetMaxBytes(room);
+  editor->SetText(std::string(FittingText(CellDataText(data, UseASCIIZStrings()), limit, room)));
   editor->SetBorder(EditorBorder(cellStyle));
   editor->OnChange = OnChange;
   editor->OnDblClick = [this, editor] {

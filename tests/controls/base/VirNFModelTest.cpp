@@ -181,6 +181,27 @@ TEST_F(NumericFieldTest, NegativeAmountsUnderPAndG) {
   EXPECT_EQ(pasted.GetDisplayText(), "(12)") << "the paste replaces the selected 5";
 }
 
+// A refused paste leaves the value and its selection, so a good paste next
+// replaces the value; a letter Windows-1252 lacks refuses a paste too.
+TEST_F(NumericFieldTest, ARefusedPasteKeepsTheValueAndItsSelection) {
+  for (const char* refused : {"1.5", "1\xC5\x82"}) {
+    TestNumericField f(intl);
+    f.SetPictureMask("####");
+    Load(f, 8);
+    f.Focus();
+    const std::string before = f.GetText();
+    const int selStart = f.SelStart(), selEnd = f.SelEnd();
+    ASSERT_LT(selStart, selEnd) << "the value is selected on entry";
+    PasteText(f, refused);
+    EXPECT_EQ(f.GetText(), before) << refused;
+    EXPECT_EQ(f.SelStart(), selStart) << refused;
+    EXPECT_EQ(f.SelEnd(), selEnd) << refused;
+    EXPECT_EQ(f.beeps, 1) << refused;
+    PasteText(f, "5");
+    EXPECT_EQ(Read<std::int32_t>(f), 5) << refused;
+  }
+}
+
 // A value that does not fit is never shown or read back as another number.
 TEST_F(NumericFieldTest, ValuesTheMaskCannotShow) {
   struct Case {

@@ -540,13 +540,16 @@ TEST_F(PictureFieldTest, DeletingWithinRuns) {
   }
 }
 
+// The clipboard gives UTF-8: a letter Windows-1252 has lands as its byte; one
+// it lacks refuses the paste whole with a beep, in either editor, leaving the
+// text and the selection as they were.
 TEST_F(PictureFieldTest, PasteLandsInTheMask) {
   struct Case {
     const char* name;
     TPictureDataType type;
     const char* mask;
     const char* pasted;
-    const char* text;
+    const char* text;  // empty: as before the paste, which is refused
   };
   const Case cases[] = {
       {"telephone number with its literals", pftString, "(999) 999-9999", "(555) 123-4567", "(555) 123-4567"},
@@ -554,14 +557,27 @@ TEST_F(PictureFieldTest, PasteLandsInTheMask) {
       {"letters with the dash", pftString, "AA-AA", "ab-cd", "AB-CD"},
       {"letters without the dash", pftString, "AA-AA", "abcd", "AB-CD"},
       {"digits refuse letters", pftString, "999", "1a2", "12 "},
+      {"UTF-8 letters", pftString, "XXX", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+      {"a Windows-1252 text", pftString, "XXX", "\xE9t\xE9", "\xE9t\xE9"},
+      {"a letter the code page lacks", pftString, "XXX", "a\xC5\x82", ""},
+      {"the one-character editor takes the letter", pftChar, "X", "\xC3\xA9", "\xE9"},
+      {"or refuses it", pftChar, "X", "\xCE\xB1", ""},
   };
   for (const Case& c : cases) {
     TestPictureField f(intl);
     f.Shape(c.type, c.mask);
     f.FocusAt(0);
     f.SelectAll();
+    const std::string before = f.GetText();
+    const int selStart = f.SelStart(), selEnd = f.SelEnd();
     f.PasteText(c.pasted);
-    EXPECT_EQ(f.GetText(), c.text) << c.name;
+    const bool refused = *c.text == 0;
+    EXPECT_EQ(f.GetText(), refused ? before : c.text) << c.name;
+    EXPECT_EQ(f.beeps, refused ? 1 : 0) << c.name;
+    if (refused) {
+      EXPECT_EQ(f.SelStart(), selStart) << c.name;
+      EXPECT_EQ(f.SelEnd(), selEnd) << c.name;
+    }
   }
 }
 

@@ -360,7 +360,13 @@ TEST_F(SimpleFieldTest, MovingAndDeleting) {
   EXPECT_EQ(f.advancedNext, 1);
 }
 
+// A paste arrives as the clipboard gives it, in UTF-8 (or, set as the window
+// text, in the text's own encoding), and goes in as typed letters would.
 TEST_F(SimpleFieldTest, PasteIsTakenWholeOrRefusedWhole) {
+  const std::string zurich = "Z\xC3\xBCrich", zurich1252 = "Z\xFCrich",
+                    lodz =
+                        "\xC5\x82\xC3\xB3"
+                        "d\xC5\xBA";
   struct Case {
     const char* name;
     TSimpleDataType type;
@@ -370,7 +376,7 @@ TEST_F(SimpleFieldTest, PasteIsTakenWholeOrRefusedWhole) {
     std::string pasted;
     std::string after;  // the text the paste leaves
     int caret;
-    bool beeps;
+    bool beeps;  // a refused paste beeps and keeps the selection, a taken one collapses it to the caret
   };
   const Case cases[] = {
       {"a number pasted into an integer", sftLongInt, 0, "", 0, 0, "15", "15", 2, false},
@@ -380,9 +386,21 @@ TEST_F(SimpleFieldTest, PasteIsTakenWholeOrRefusedWhole) {
       {"blanks and a line end around a number are left out", sftLongInt, 0, "", 0, 0, " 42\r\n", "42", 2, false},
       {"a real takes its decimal point", sftDouble, 0, "", 0, 0, "1.5", "1.5", 3, false},
       {"the selection is replaced", sftLongInt, 0, "123", 0, 3, "45", "45", 2, false},
-      {"a refused paste keeps the selection's text", sftLongInt, 0, "123", 0, 3, "4.5", "123", 3, true},
+      {"a refused paste keeps the selection", sftLongInt, 0, "123", 0, 3, "4.5", "123", 3, true},
+      {"and a part of it", sftLongInt, 0, "123", 1, 2, "4.5", "123", 2, true},
       {"a paste with no room is refused", sftString, 3, "ab", 2, 2, "cd", "ab", 2, true},
       {"a string paste keeps its blanks", sftString, 0, "", 0, 0, " a b ", " a b ", 5, false},
+      {"letters into UTF-8 text", sftString, 30, zurich, 7, 7, lodz, zurich + lodz, 14, false},
+      {"letters into an empty text go in as UTF-8", sftString, 30, "", 0, 0, lodz, lodz, 7, false},
+      {"letters Windows-1252 lacks are refused by its text", sftString, 30, zurich1252, 6, 6, lodz, zurich1252, 6,
+       true},
+      {"even over its whole text, as typing them is", sftString, 30, zurich1252, 0, 6, lodz, zurich1252, 6, true},
+      {"a letter it has goes in as its byte", sftString, 30, zurich1252, 6, 6, "\xC3\xA9", zurich1252 + "\xE9", 7,
+       false},
+      {"a Windows-1252 text pasted into UTF-8", sftString, 30, zurich, 7, 7, "\xE9", zurich + "\xC3\xA9", 9, false},
+      {"a character beyond the first plane", sftString, 30, "a", 1, 1, "\xF0\x9F\x8C\xBF", "a\xF0\x9F\x8C\xBF", 5,
+       false},
+      {"a letter a number's mask cannot hold", sftLongInt, 0, "7", 0, 1, "1\xC5\x82", "7", 1, true},
   };
   for (const Case& c : cases) {
     TestSimpleField f(intl);
@@ -396,7 +414,23 @@ TEST_F(SimpleFieldTest, PasteIsTakenWholeOrRefusedWhole) {
     EXPECT_EQ(f.GetText(), c.after) << c.name;
     EXPECT_EQ(f.CaretPos(), c.caret) << c.name;
     EXPECT_EQ(f.beeps > beeps, c.beeps) << c.name;
+    EXPECT_EQ(f.SelStart(), c.beeps ? c.selStart : c.caret) << c.name;
+    EXPECT_EQ(f.SelEnd(), c.beeps ? c.selEnd : c.caret) << c.name;
   }
+}
+
+// The Indent prompt's text "8", selected: "1.5" pasted is refused, and a "5"
+// pasted next still replaces the selection (never "85").
+TEST_F(SimpleFieldTest, APasteAfterARefusedOneReplacesTheSelection) {
+  TestSimpleField f(intl);
+  f.SetDataType(sftLongInt);
+  f.SetTextRaw("8");
+  f.FocusAt(1);
+  f.SetSelectionRaw(0, 1);
+  PasteText(f, "1.5");
+  PasteText(f, "5");
+  EXPECT_EQ(f.GetText(), "5");
+  EXPECT_EQ(f.beeps, 1);
 }
 
 TEST_F(SimpleFieldTest, OneCharacterEditor) {

@@ -10,6 +10,7 @@
 #include "EditorTestSupport.h"
 #include "controls/base/VirExcept.h"
 #include "platform/Service.h"
+#include "platform/record/ScriptedUi.h"
 
 namespace {
 
@@ -670,6 +671,43 @@ TEST(EditorClipboardTest, CopyCutAndPasteWithLineBreaks) {
   editor.DoCommand(ccCut, 0);
   EXPECT_EQ(editor.Text(), "oree");
   EXPECT_EQ(clipboard.text, "x");
+}
+
+// The clipboard gives UTF-8; its letters go in as typed ones: in UTF-8, or as
+// Windows-1252 where the caret's paragraph is, and a paste such a paragraph
+// cannot hold is refused whole with a beep.
+TEST(EditorClipboardTest, PastedLettersKeepTheParagraphReadingAsItDid) {
+  FakeClipboard clipboard;
+  plat::ScopedService<plat::Clipboard> installed(clipboard);
+  plat::RecordingDesktop desktop;
+  plat::ScopedService<plat::Desktop> installedDesktop(desktop);
+  const std::string lodz =
+                        "\xC5\x82\xC3\xB3"
+                        "d\xC5\xBA",
+                    zurich = "Z\xC3\xBCrich", zurich1252 = "Z\xFCrich";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string pasted;
+    std::string after;
+    bool beeps;
+  };
+  const Case cases[] = {
+      {"into plain ASCII", "ab", lodz, "ab" + lodz, false},
+      {"lines into UTF-8", zurich, lodz + "\r\n" + lodz, zurich + lodz + "|" + lodz, false},
+      {"refused by Windows-1252", zurich1252, "x" + lodz, zurich1252, true},
+      {"a letter Windows-1252 has", zurich1252, "\xC3\xA9", zurich1252 + "\xE9", false},
+  };
+  for (const Case& c : cases) {
+    TestEditor editor;
+    editor.SetText(c.text);
+    editor.MoveCaretToLineCol(1, static_cast<std::int32_t>(c.text.size()) + 1);
+    clipboard.text = c.pasted;
+    const int beeps = desktop.Beeps();
+    editor.DoCommand(ccPaste, 0);
+    EXPECT_EQ(editor.Text(), c.after) << c.name;
+    EXPECT_EQ(desktop.Beeps() > beeps, c.beeps) << c.name;
+  }
 }
 
 // ---- Mouse and view ------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "controls/table/forms/VirTCNum.h"
 #include "controls/table/forms/VirTCPic.h"
 #include "controls/table/forms/VirTCSim.h"
+#include "platform/Clipboard.h"
 #include "platform/record/RecordingCanvas.h"
 #include "rtl/StringList.h"
 
@@ -64,6 +65,61 @@ TEST_F(CellEdit, AStringCellShowsAndTakesNoMoreThanItSaves) {
   EXPECT_EQ(Text({2, 1}), "");
 }
 
+std::string Times(const std::string& letter, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += letter;
+  return text;
+}
+const std::string kL = "\xC5\x82";  // a Polish letter, two bytes in UTF-8
+
+// The limits count letters, typed or pasted, and what is saved ends between two.
+TEST_F(CellEdit, AStringCellCountsLettersAndNeverSplitsOne) {
+  TVirTCString cell;
+  UseInColumns(cell);
+  SetText({1, 1}, "");
+  SetText({2, 1}, "");
+  Show();
+  cell.SetMaxLength(40);
+  EditCell(1, 1);
+  Type("a" + Times(kL, 25));
+  Key(vk::Down);
+  EXPECT_EQ(Text({1, 1}), "a" + Times(kL, 25)) << "CONFIG's Editor: 26 of its 40 letters";
+  EditCell(2, 1);
+  Type(Times(kL, 45));
+  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), Times(kL, 40));
+  Key(vk::Up);
+  EXPECT_EQ(Text({2, 1}), Times(kL, 40));
+
+  // A paste beyond the limit is cut between characters, whatever their size.
+  const std::string leaf = "\xF0\x9F\x8C\xBF";
+  cell.SetMaxLength(3);
+  EditCell(1, 1);
+  EditorOf<TVirTCStringEdit>(cell).SetText("");
+  plat::ClipboardContent content;
+  content.text = Times(leaf, 5);
+  plat::TheClipboard().Set(content);
+  Key('V', plat::ssCtrl);
+  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), Times(leaf, 3));
+  Key(vk::Down);
+  EXPECT_EQ(Text({1, 1}), Times(leaf, 3));
+
+  // Data of 6 bytes holds 5 bytes of text: two letters of two bytes and one of one.
+  cell.SetUseASCIIZStrings(true);
+  cell.SetMaxLength(40);
+  data[{3, 1}].assign(6, 0);
+  EditCell(3, 1);
+  Type(
+      "\xC5\x82\xC3\xB3"
+      "d\xC5\xBA");
+  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(),
+            "\xC5\x82\xC3\xB3"
+            "d");
+  Key(vk::Up);
+  EXPECT_EQ(CellDataText(data[{3, 1}], true),
+            "\xC5\x82\xC3\xB3"
+            "d");
+}
+
 TEST_F(CellEdit, ALetterTypedOnABrowsedStringCellStartsAnEditAndArrivesInIt) {
   TVirTCString cell;
   cell.SetMaxLength(10);
@@ -89,19 +145,41 @@ TEST_F(CellEdit, LeftAndRightLeaveAStringCellOnlyAtTheEndsOfItsText) {
   Show();
   const struct {
     const char* name;
-    int selStart, selEnd, key;
+    const char* text;
+    int selStart, selEnd, key;  // in characters
     Cell active;
   } cases[] = {
-      {"Right inside the text only moves the caret", 1, 1, vk::Right, {2, 2}},
-      {"Right at the end moves to the next cell", 3, 3, vk::Right, {2, 3}},
-      {"Right with the whole text selected moves", 0, 3, vk::Right, {2, 3}},
-      {"Right with a selection past 0 stays", 1, 3, vk::Right, {2, 2}},
-      {"Left at 0 moves to the previous cell", 0, 0, vk::Left, {2, 1}},
-      {"Left at 0 with a selection stays", 0, 2, vk::Left, {2, 2}},
+      {"Right inside the text only moves the caret", "abc", 1, 1, vk::Right, {2, 2}},
+      {"Right at the end moves to the next cell", "abc", 3, 3, vk::Right, {2, 3}},
+      {"Right with the whole text selected moves", "abc", 0, 3, vk::Right, {2, 3}},
+      {"Right with a selection past 0 stays", "abc", 1, 3, vk::Right, {2, 2}},
+      {"Left at 0 moves to the previous cell", "abc", 0, 0, vk::Left, {2, 1}},
+      {"Left at 0 with a selection stays", "abc", 0, 2, vk::Left, {2, 2}},
+      {"Right at the end of letters of two bytes moves",
+       "\xC5\x82\xC3\xB3"
+       "d",
+       3,
+       3,
+       vk::Right,
+       {2, 3}},
+      {"Right before a character beyond the first plane stays",
+       "a\xF0\x9F\x8C\xBF"
+       "c",
+       2,
+       2,
+       vk::Right,
+       {2, 2}},
+      {"Right after it at the end moves",
+       "a\xF0\x9F\x8C\xBF"
+       "c",
+       3,
+       3,
+       vk::Right,
+       {2, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int col = 1; col < 4; ++col) SetText({2, col}, "abc");
+    for (int col = 1; col < 4; ++col) SetText({2, col}, c.text);
     EditCell(2, 2);
     EditorOf<TVirTCStringEdit>(cell).SetSelection(c.selStart, c.selEnd);
     Key(c.key);
@@ -109,6 +187,7 @@ TEST_F(CellEdit, LeftAndRightLeaveAStringCellOnlyAtTheEndsOfItsText) {
     table->StopEditing(false);
   }
   // Enter typed in the edit inserts nothing.
+  for (int col = 1; col < 4; ++col) SetText({2, col}, "abc");
   EditCell(2, 2);
   Key(vk::Return, 0, "\r");
   if (table->Editing()) {
@@ -130,6 +209,16 @@ TEST_F(CellEdit, TypingTheLastCharacterAdvancesWithAutoAdvanceChar) {
   Type("c");
   EXPECT_EQ(Active(), Cell(1, 2));
   EXPECT_EQ(Text({1, 1}), "abc");
+  // Letters of two bytes: the third letter is the last.
+  SetText({2, 1}, "");
+  EditCell(2, 1);
+  Type("\xC5\x82\xC3\xB3");
+  EXPECT_EQ(Active(), Cell(2, 1));
+  Type("d");
+  EXPECT_EQ(Active(), Cell(2, 2));
+  EXPECT_EQ(Text({2, 1}),
+            "\xC5\x82\xC3\xB3"
+            "d");
 }
 
 TEST_F(CellEdit, ADoubleClickInTheEditBrowses) {

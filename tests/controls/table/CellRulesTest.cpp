@@ -40,6 +40,15 @@ TEST(CellText, TheTypingLimitIsWhatWillBeSaved) {
   }
 }
 
+const std::string kL = "\xC5\x82";             // a Polish letter, two bytes in UTF-8
+const std::string kLeaf = "\xF0\x9F\x8C\xBF";  // a character of four bytes
+
+std::string Times(const std::string& letter, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += letter;
+  return text;
+}
+
 TEST(CellText, SavedTextsAreCutToTheLimitAndTheData) {
   const std::string fifty(50, 'x'), long300(300, 'y');
   struct Case {
@@ -57,6 +66,13 @@ TEST(CellText, SavedTextsAreCutToTheLimitAndTheData) {
       {"a length byte never counts past 255", 400, long300, 300, false, long300.substr(0, 255)},
       {"a short buffer takes what fits", 4, "abcdef", 40, false, "abc"},
       {"zero-terminated in a short buffer", 4, "abcdef", 40, true, "abc"},
+      // Limits count letters, and a cut never splits one.
+      {"a and 25 two-byte letters are 26 of 40", 256, "a" + Times(kL, 25), 40, false, "a" + Times(kL, 25)},
+      {"a cut at 40 letters", 256, Times(kL, 45), 40, false, Times(kL, 40)},
+      {"a four-byte character is one letter", 256, Times(kLeaf, 41), 40, false, Times(kLeaf, 40)},
+      {"a length byte's 255 bytes end between letters", 400, Times(kL, 200), 255, false, Times(kL, 127)},
+      {"zero-terminated data ends between letters", 6, Times(kL, 3), 40, true, Times(kL, 2)},
+      {"Windows-1252 text counts a byte a letter", 256, "Z\xFCrich", 3, false, "Z\xFCr"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
