@@ -1,10 +1,12 @@
 #include "shell/Profile2.h"
 
 #include <array>
+#include <limits>
 #include <sstream>
 
 #include "platform/IniFile.h"
 #include "rtl/Convert.h"
+#include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/StringList.h"
 
@@ -51,7 +53,14 @@ void TProfile2::SetValue(std::int32_t value) { SetText(rtl::IntToStr(value)); }
 
 std::uint32_t TProfile2::Color() {
   const std::string text = Text();
-  return text.empty() ? 0 : static_cast<std::uint32_t>(rtl::StrToInt64(text));
+  if (text.empty()) return 0;
+  // A colour number is 32 bits, written unsigned or, by older programs, signed;
+  // a value beyond them is refused as Value refuses a non-integer, never cut.
+  const std::int64_t value = rtl::StrToInt64(text);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::uint32_t>::max()) {
+    throw rtl::EConvertError("'" + text + "' is not a valid integer value");
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 void TProfile2::SetColor(std::uint32_t color) { SetText(rtl::IntToStr(color)); }

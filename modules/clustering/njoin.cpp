@@ -130,6 +130,7 @@ class TNjoinDataSet {
     Sym_mx d(header_.type, n());
     Read(d, input_);
     WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
+    WarnOfMarkedDiagonal(d, labels_.get());
     if (Similarity()) d.Scale(-1.0);
     FindTrees(d);
   }

@@ -54,3 +54,19 @@ void WarnOfMarkedInput(const TMarkedPairs& pairs, const Label_mx* labels, bool s
        (similarity ? "; taken as the largest similarity, these pairs are joined first"
                    : "; taken as the largest distance, these pairs are joined last"));
 }
+
+void WarnOfMarkedDiagonal(const Sym_mx& d, const Label_mx* labels) {
+  std::int64_t count = 0;
+  std::string named;
+  for (std::int32_t i = 1; i <= d.n(); ++i) {
+    if (d.getxij(i, i) != UndefinedCoefficient) continue;
+    if (++count <= static_cast<std::int64_t>(kNamed)) {
+      named += (named.empty() ? "" : ", ") + (labels ? labels->GetLabel(i) : std::to_string(i));
+    }
+  }
+  if (count == 0) return;
+  const std::int64_t more = count - static_cast<std::int64_t>(kNamed);
+  Warn("The input's diagonal holds 9999 (a coefficient that could not be computed) for " + std::to_string(count) +
+       (count == 1 ? " OTU: " : " OTUs: ") + named + (more > 0 ? " and " + std::to_string(more) + " more" : "") +
+       "; the branch lengths take it as a value");
+}

@@ -46,3 +46,8 @@ void WarnOfStoredMark(const TMarkedPairs& pairs, const Label_mx* labels, std::st
 // line and a warning naming the pairs and what becomes of them (joined first
 // as similarities, last as dissimilarities). Nothing when no pair holds it.
 void WarnOfMarkedInput(const TMarkedPairs& pairs, const Label_mx* labels, bool similarity);
+
+// Before a clustering module that reads the diagonal (NJOIN's branch lengths)
+// works on a matrix whose diagonal holds the mark: a listing line and a
+// warning naming the first OTUs. Nothing when no diagonal value is the mark.
+void WarnOfMarkedDiagonal(const Sym_mx& d, const Label_mx* labels);

@@ -127,6 +127,10 @@ TEST(TProfile2, TypedValues) {
   EXPECT_EQ(profile.FPvalue(), 0.0);
   profile.SetColor(0xFF8000u);
   EXPECT_EQ(profile.Color(), 0xFF8000u);
+  profile.SetText("-1");
+  EXPECT_EQ(profile.Color(), 0xFFFFFFFFu);
+  profile.SetText("4294967296");
+  EXPECT_THROW(profile.Color(), rtl::EConvertError);
   profile.SetFPvalue(2.0 / 3.0);
   EXPECT_EQ(profile.Text(), "0.66667");
 }

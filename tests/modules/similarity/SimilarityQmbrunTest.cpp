@@ -64,6 +64,19 @@ TEST(SimilarityBatch, Stored9999IsAWarningAtEveryBatchLineThatMakesOrUsesIt) {
        "computed) for 1 pair of OTUs: (a, b); taken as the largest distance, these pairs are joined last\n"
        "line 4 (*MST O=s.qmx R=s.gra): warning: The input holds 9999 (a coefficient that could not be "
        "computed) for 1 pair of OTUs: (a, b); taken as the largest distance, these pairs are joined last\n"},
+      // O of an object with no positive state is undefined with itself too;
+      // of the clustering modules only NJOIN reads the diagonal.
+      {"diagonal", "1 4L 4 0\na b c d\n0 0 0 0\n1 1 0 0\n1 0 1 0\n0 1 1 1\n",
+       "*SIMQUAL O=data.qmx D=YES C=O R=s.qmx\n*NJOIN O=s.qmx R1=nj.tre\n",
+       "line 1 (*SIMQUAL O=data.qmx D=YES C=O R=s.qmx): warning: O could not be computed for 4 pairs of OTUs: "
+       "(a, a), (a, b), (a, c) and 1 more; stored as 9999, which clustering takes as a value\n"
+       "line 2 (*NJOIN O=s.qmx R1=nj.tre): warning: The input holds 9999 (a coefficient that could not be "
+       "computed) for 3 pairs of OTUs: (a, b), (a, c), (a, d); taken as the largest similarity, these pairs are "
+       "joined first\n"
+       "line 2 (*NJOIN O=s.qmx R1=nj.tre): warning: The input's diagonal holds 9999 (a coefficient that could not "
+       "be computed) for 1 OTU: a; the branch lengths take it as a value\n"
+       "line 2 (*NJOIN O=s.qmx R1=nj.tre): warning: At least one tied tree found. You may wish to rerun with FIND "
+       "option\n"},
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.name);
