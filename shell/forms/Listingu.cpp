@@ -101,17 +101,19 @@ void TListingF::BuildMenus() {
   file.Add("E&xit", {}, [this] { Close(); });
 
   auto& edit = Menu().Add("Edit");
-  auto withEditor = [this](void (TVirEditor::*action)()) {
+  // The editing commands act on the shown section's editor. They are called
+  // through the editor, not through member pointers: those live in a base
+  // that is not the editor's first.
+  auto withEditor = [this](auto action) {
     return [this, action] {
-      if (TVirEditor* editor = CurrentEditor()) (editor->*action)();
+      if (TVirEditor* editor = CurrentEditor()) action(*editor);
     };
   };
-  edit.Add("Select all", "Select entire section", [this] {
-    if (TVirEditor* editor = CurrentEditor()) editor->SelectAllText(true);
-  });
-  edit.Add("Cut", "Cut selected text", withEditor(&TVirEditor::CutToClipboard));
-  edit.Add("Copy", "Copy selected text", withEditor(&TVirEditor::CopyToClipboard));
-  edit.Add("Paste", "Paste text from clipboad into current section", withEditor(&TVirEditor::PasteFromClipboard));
+  edit.Add("Select all", "Select entire section", withEditor([](TVirEditor& e) { e.SelectAllText(true); }));
+  edit.Add("Cut", "Cut selected text", withEditor([](TVirEditor& e) { e.CutToClipboard(); }));
+  edit.Add("Copy", "Copy selected text", withEditor([](TVirEditor& e) { e.CopyToClipboard(); }));
+  edit.Add("Paste", "Paste text from clipboad into current section",
+           withEditor([](TVirEditor& e) { e.PasteFromClipboard(); }));
 
   auto& options = Menu().Add("Options");
   options.Add("Indent", "Size of left indent when printing", [this] { ChooseIndent(); });

@@ -21,7 +21,10 @@ ini="$XDG_CONFIG_HOME/morva/morva.ini"
 # The windows a program shows, its open menus among them.
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 more_windows() { [ "$(windows_of "$1")" -gt "$2" ]; }
-# Presses the keys that open a menu and waits for it; then the keys that choose the item.
+# Presses the keys that open a menu and waits for it to show and take the
+# keyboard; then the keys that choose the item. Returns once the menu has
+# closed and the program has taken in the choice, so that the keys that come
+# next reach the window behind the menu.
 choose() {
   local pid=$1 opening=$2 before
   shift 2
@@ -29,7 +32,9 @@ choose() {
   # shellcheck disable=SC2086 # the opening keys are words
   xdotool key $opening
   wait_until more_windows "$pid" "$before" || fail "no menu opened by $opening"
+  settle
   xdotool key "$@"
+  settle
 }
 gone() { [ -z "$(visible "$1")" ]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -54,7 +59,8 @@ wait_until has_keyboard "$dialog" || fail "CONFIG's dialog did not get the keybo
 xdotool mousemove --window "$dialog" 290 $((25 + 5 * 34 + 17)) click 1
 xdotool key End
 for _ in {1..12}; do xdotool key BackSpace; done
-xdotool type --delay 100 "$letters"
+type_text "$letters"
+settle
 read -r _ height < <(size_of "$dialog")
 xdotool mousemove --window "$dialog" 56 $((height - 57)) click 1
 
@@ -83,6 +89,7 @@ prompt=$(window_of '^Indent value$')
 wait_until has_keyboard "$prompt" || fail "the Indent prompt did not get the keyboard"
 clip 1.5
 xdotool key ctrl+v
+settle
 clip 5
 xdotool key ctrl+v Tab Return
 wait_until gone '^Indent value$' || fail "the Indent prompt did not close with OK"
