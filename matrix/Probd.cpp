@@ -185,12 +185,8 @@ double ChiSqProb(double chi2, double df) {
   ClearProbError();
   // A statistic that rounding pushed just below 0 is still "no deviation".
   if (chi2 <= 0.0 && df > 0.0) return 1.0;
-  // No degrees of freedom: the variable is 0 and exceeds no chi2. The error
-  // flag still tells a caller that no distribution was evaluated.
-  if (df == 0.0 && !std::isnan(chi2)) {
-    probError = true;
-    return 0.0;
-  }
+  // No degrees of freedom leave nothing to test: that fails with the other
+  // arguments out of range, never giving a significant 0.
   const long double q = GammaQ(0.5L * df, 0.5L * chi2);
   return probError ? kProbFailed : static_cast<double>(q);
 }

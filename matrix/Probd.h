@@ -13,9 +13,9 @@
 inline constexpr double kProbFailed = 99.0;
 
 // Probability that a chi-square variable with df degrees of freedom exceeds
-// chi2. A chi2 at or below 0 gives 1.0. df = 0 gives 0.0 with the error flag
-// set (such a variable is 0 and exceeds no chi2 above 0); df < 0 or NaN is a
-// failure (kProbFailed). Large df are computed as accurately as small ones.
+// chi2. A chi2 at or below 0 gives 1.0 when df > 0. df <= 0 (a test with
+// nothing to test) or NaN is a failure (kProbFailed). Large df are computed as
+// accurately as small ones.
 double ChiSqProb(double chi2, double df);
 
 // Probability that an F variable with df1 and df2 degrees of freedom exceeds f.

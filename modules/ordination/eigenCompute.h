@@ -6,7 +6,7 @@
 // The matrix is a square Rect_mx with both triangles filled; it must hold no
 // missing values (the caller refuses a file that declares them). Eigenvalues
 // come in decreasing order. Tests give their upper-tail probabilities by
-// ChiSqProb, which returns 0 for 0 degrees of freedom.
+// ChiSqProb, which gives kProbFailed (99) for a test of 0 degrees of freedom.
 
 #include <cstdint>
 #include <optional>

@@ -172,6 +172,13 @@ long double Morisita2(const TSums& s) {
   return MorisitaForm(s, lx, ly);
 }
 
+// A / sum (x + y). A sum that is not positive (values below 0) leaves it
+// undefined: 9999, unless the OTUs do not differ (0, two OTUs of zeros).
+long double BrayCurtis(const TSums& s) {
+  if (s.sumXY > 0) return s.a / s.sumXY;
+  return s.a == 0 ? 0 : UndefinedCoefficient;
+}
+
 // The coefficient from the sums of one pair; 0 where its guard says so.
 template <TSimintCoeff C>
 inline long double Coefficient(const TSums& s) {
@@ -193,7 +200,7 @@ inline long double Coefficient(const TSums& s) {
     case siMORISITA: return Morisita(s);
     case siMORISIT2: return Morisita2(s);
     case siRENKONEN: return s.sumMin;
-    case siBRAYCURT: return s.sumXY <= 0 ? 0 : s.a / s.sumXY;
+    case siBRAYCURT: return BrayCurtis(s);
     case siCANBERRA: return s.n == 0 ? 0 : s.canberra / n;
     case siEUCLIDSQ: return s.n == 0 ? 0 : s.d2;
   }

@@ -3,10 +3,11 @@
 // of interval characters, written as a similarity or dissimilarity matrix.
 //
 // Missing values are deleted pairwise: a character counts for a pair only when
-// both OTUs have it. A coefficient whose denominator is not positive (or whose
-// count of characters is too small) is stored as 0, but a distance between
-// two OTUs with no character in common as 9999 (UndefinedCoefficient), and
-// the run warns of it.
+// both OTUs have it. A similarity whose denominator is not positive (or whose
+// count of characters is too small) is stored as 0. A distance that cannot be
+// computed (two OTUs with no character in common, BRAYCURT's sum of values
+// not positive for OTUs that differ) is stored as 9999 (UndefinedCoefficient),
+// and the run warns of it.
 
 #include <cstdint>
 #include <span>

@@ -108,7 +108,9 @@ TEST(Probd, EdgesAndFailures) {
       {"chi2 0 with df > 0", [] { return ChiSqProb(0, 4); }, 1.0, false},
       {"chi2 a hair below 0", [] { return ChiSqProb(-1e-12, 4); }, 1.0, false},
       {"chi2 3.841 on 1 df", [] { return ChiSqProb(3.841, 1); }, 0.0500137, false},
-      {"chi2 with df 0", [] { return ChiSqProb(3, 0); }, 0.0, true},
+      // No degrees of freedom: no test, and never a significant 0.
+      {"chi2 with df 0", [] { return ChiSqProb(3, 0); }, kProbFailed, true},
+      {"chi2 0 with df 0", [] { return ChiSqProb(0, 0); }, kProbFailed, true},
       {"chi2 NaN", [nan] { return ChiSqProb(nan, 3); }, kProbFailed, true},
       {"chi2 with df NaN", [nan] { return ChiSqProb(3, nan); }, kProbFailed, true},
       {"chi2 with negative df", [] { return ChiSqProb(3, -2); }, kProbFailed, true},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "matrix/Constu.h"
+#include "matrix/Probd.h"
 #include "modules/ordination/eigenCompute.h"
 #include "tests/matrix/core/ErrorText.h"
 #include "tests/modules/ordination/OrdinationTestSupport.h"
@@ -141,18 +142,20 @@ TEST(EigenCompute, CorrelationTestsAtTheirEdges) {
   EXPECT_EQ(zeros.nonPositive, (std::vector<std::int32_t>{3, 4}));
   EXPECT_FALSE(zeros.firstDiffers);
 
-  // Order 1: the first test only, with 0 degrees of freedom.
+  // Order 1: the first test only, with 0 degrees of freedom: nothing is
+  // tested, and its probability is the mark of one that could not be
+  // computed, never a significant 0.
   const TCorrelationTests one = CorrelationTests({1}, 20);
   EXPECT_TRUE(one.nonPositive.empty());
   EXPECT_EQ(one.allEqual.df, 0);
+  EXPECT_EQ(one.allEqual.p, kProbFailed);
   EXPECT_FALSE(one.firstDiffers);
 
-  // Order 2: the second test's degrees of freedom round to 0, and so does its
-  // probability.
+  // Order 2: the second test's degrees of freedom round to 0: the same.
   const TCorrelationTests two = CorrelationTests({1.5, 0.5}, 20);
   ASSERT_TRUE(two.firstDiffers);
   EXPECT_EQ(two.firstDiffers->df, 0);
-  EXPECT_EQ(two.firstDiffers->p, 0);
+  EXPECT_EQ(two.firstDiffers->p, kProbFailed);
   EXPECT_DOUBLE_EQ(two.averageCorrelation, 0.5);
 }
 

@@ -147,6 +147,11 @@ TEST(SimintPair, DefinitionsGuardsAndEdgeCases) {
       {"MORISITA with an OTU total of 0 is 0", siMORISITA, {0, 0, 0}, {1, 2, 5}, 0},
       {"MORISIT2 with an OTU total of 0 is 0", siMORISIT2, {0, 0, 0}, {1, 2, 5}, 0},
       {"BRAYCURT with both totals 0 is 0", siBRAYCURT, {0, 0}, {0, 0}, 0},
+      // Values below 0: a sum of 0 or less between OTUs that differ has no
+      // Bray-Curtis distance, and 0 would call them identical.
+      {"BRAYCURT of OTUs that differ with a sum of 0 is 9999", siBRAYCURT, {1, -1}, {-1, 1}, 9999},
+      {"BRAYCURT with a negative sum is 9999", siBRAYCURT, {-1, -2}, {1, -3}, 9999},
+      {"BRAYCURT of equal OTUs with a sum of 0 is 0", siBRAYCURT, {1, -1}, {1, -1}, 0},
       {"CANBERRA counts a double zero in N only", siCANBERRA, {0, 1, 3}, {0, 3, 1}, (0.5 + 0.5) / 3},
       {"RENKONEN sums the smaller values", siRENKONEN, {4, 1, 3}, {2, 5, 3}, 2 + 1 + 3},
   };
