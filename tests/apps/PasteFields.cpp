@@ -21,6 +21,17 @@
 
 namespace {
 
+// A picture field of the library's international settings. Its constructor
+// is kept out of line: built inline, the sanitizer build's compiler reads the
+// field's virtual base as lying beyond the object and refuses the build.
+class MaskField : public TVirPictureField {
+ public:
+  [[gnu::noinline]] explicit MaskField(plat::Control& parent)
+      : EntryFieldModel(LibraryEntryFieldIntl(), TFieldKind::Picture),
+        PictureBaseModel(LibraryEntryFieldIntl(), TFieldKind::Picture),
+        TVirPictureField(parent, LibraryEntryFieldIntl()) {}
+};
+
 class PasteFieldsForm : public plat::Form {
  public:
   explicit PasteFieldsForm(std::string out) : plat::Form("PasteFields"), out_(std::move(out)) {
@@ -29,7 +40,7 @@ class PasteFieldsForm : public plat::Form {
     AddComponent<TVirController>();
     utf8_ = &AddSimpleField(10, 10, "Z\xC3\xBCrich");
     cp1252_ = &AddSimpleField(50, 30, "Z\xFCrich");
-    mask_ = &Add<TVirPictureField>();
+    mask_ = &Add<MaskField>();
     mask_->SetPictureMask("XXXXXXXXXX");
     mask_->SetBounds(10, 90, 280, 26);
     mask_->SetValueText("Zurich");
