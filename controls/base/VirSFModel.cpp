@@ -224,6 +224,7 @@ std::string SimpleFieldModel::CasedText(std::string text) const {
     const std::optional<char> byte = rtl::Cp1252ByteOf(u);
     if (!byte) {
       cased += rtl::CodePointToUtf8(u);
+      previous = '?';  // no blank: what follows is within a word
       continue;
     }
     previous = ForceCase(PictureMask(), *byte, previous, context);
