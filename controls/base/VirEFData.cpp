@@ -22,7 +22,9 @@ std::uint16_t DataSizeOf(std::uint8_t typeByte, int maxLength, bool stripLiteral
         auto size = maxLength - static_cast<long>(mask.size()) + dataPositions + 1;
         return static_cast<std::uint16_t>(std::max<long>(size, 1));
       }
-      return static_cast<std::uint16_t>(maxLength + 1);
+      // A simple field's MaxLength characters may be letters of UTF-8.
+      const int perCharacter = typeByte == pftString ? kUtf8MaxBytes : 1;
+      return static_cast<std::uint16_t>(maxLength * perCharacter + 1);
     }
     case pftChar:
     case pftBoolean:

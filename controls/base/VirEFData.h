@@ -7,7 +7,8 @@
 // lays out the type: little-endian integers, the 6-byte real, the 80-bit
 // extended in 10 bytes, a 64-bit comp; dates are 32-bit day numbers from
 // 1600-01-01, times 32-bit seconds since midnight; a string is its characters
-// zero-terminated in MaxLength + 1 bytes.
+// zero-terminated: in MaxLength + 1 bytes for a picture field, whose text is
+// single bytes, in room for MaxLength letters of UTF-8 for a simple field.
 
 #include <array>
 #include <bit>
@@ -51,7 +52,11 @@ constexpr bool IsNumericDataType(int t) { return t >= pftLongInt && t <= pftComp
 // The picture characters of masks: each stands for one editable position.
 bool IsPictureChar(char c);
 
-// Bytes of a value of the field. A string takes MaxLength + 1; a picture
+// The most bytes a character takes in UTF-8.
+inline constexpr int kUtf8MaxBytes = 4;
+
+// Bytes of a value of the field. A simple field's string takes
+// MaxLength * kUtf8MaxBytes + 1, a picture field's MaxLength + 1; a picture
 // string field (type byte exactly 64) with StripLiterals keeps only the
 // positions that hold data: MaxLength - mask length + the mask's picture,
 // '$' and ',' positions + 1. Unknown types take 0.

@@ -183,7 +183,7 @@ void EntryFieldModel::SetMaxLength(int length) {
   }
   if (length == maxLength_ || length < MaskLength()) return;
   maxLength_ = length;
-  if (static_cast<int>(text_.size()) > length) text_.resize(length);
+  text_.resize(FittingLength(text_));
   ClampCaretAndSelection();
   MaxLengthChanged();
   RecreateWindow();
@@ -288,7 +288,7 @@ void EntryFieldModel::SetValueText(std::string_view text) {
   const TPictureDataType t = DataType();
   if (t == pftString) {
     std::vector<std::uint8_t> value(std::max<std::size_t>(GetDataSize(), kBufferSize));
-    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), kBufferSize - 1), value.begin());
+    std::copy_n(text.begin(), rtl::CharacterPrefixLength(text, value.size() - 1), value.begin());
     SetValue(value);
     return;
   }
@@ -365,10 +365,13 @@ void EntryFieldModel::ValueLoaded(bool fromKeyboard) {
 
 void EntryFieldModel::SetText(std::string_view text) { SetTextRaw(std::string(text)); }
 
+std::size_t EntryFieldModel::FittingLength(std::string_view text) const {
+  const auto room = static_cast<std::size_t>(std::max(maxLength_, 0));
+  return kind_ == TFieldKind::Simple ? rtl::CharactersLength(text, room) : rtl::CharacterPrefixLength(text, room);
+}
+
 void EntryFieldModel::SetTextRaw(std::string text) {
-  // Cut to the room there is, never inside a UTF-8 character.
-  if (static_cast<int>(text.size()) > maxLength_)
-    text.resize(rtl::CharacterPrefixLength(text, static_cast<std::size_t>(std::max(maxLength_, 0))));
+  text.resize(FittingLength(text));
   text_ = std::move(text);
   ClampCaretAndSelection();
 }

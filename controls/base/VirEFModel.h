@@ -163,6 +163,9 @@ class EntryFieldModel {
   // range; those that change what the field shows repaint it.
   bool Option(TEntryOption option) const;
   void SetOption(TEntryOption option, bool on);
+  // The longest text, in characters: a simple field's text may be UTF-8,
+  // where a letter takes several bytes; the other fields' texts are single
+  // bytes, one a position.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int length);  // 1..255, not below the mask's length
   int TextMargin() const { return textMargin_; }
@@ -339,6 +342,7 @@ class EntryFieldModel {
   void ValueLoaded(bool fromKeyboard);
   // The editor changed the text: both modified flags, then OnChange.
   void TextEdited();
+  // Cuts the text to MaxLength characters, never inside a UTF-8 one.
   void SetTextRaw(std::string text);
   void SetCaretRaw(int pos);
   void SetSelectionRaw(int start, int end);
@@ -457,6 +461,8 @@ class EntryFieldModel {
   void SetRangeText(TRangeLimit& limit, std::string_view text);
   void CheckValueView(std::size_t size) const;
   void ClampCaretAndSelection();
+  // The bytes of the longest start of `text` within MaxLength.
+  std::size_t FittingLength(std::string_view text) const;
   void CopySelectionToClipboard();
   void RefreshOptions();
 

@@ -21,10 +21,16 @@ int CharacterAfter(const std::string& text, int caret) {
   return static_cast<int>(rtl::NextCharacter(text, static_cast<std::size_t>(caret)));
 }
 
-// Drops whole characters from the end of `text`, none before `keep`, while it
-// has more than `size` bytes: a full field in insert mode makes room this way.
+// The number of characters of a text: MaxLength counts these, whatever bytes
+// a letter of UTF-8 takes.
+int Characters(std::string_view text) { return static_cast<int>(rtl::CharacterCount(text)); }
+
+// Drops whole characters from the end of `text`, none before the byte `keep`,
+// while it has more than `size` characters: a full field in insert mode makes
+// room this way.
 void PushOutLastCharacters(std::string& text, int keep, int size) {
-  while (static_cast<int>(text.size()) > std::max(keep, size)) text.resize(rtl::PreviousCharacter(text, text.size()));
+  while (Characters(text) > size && static_cast<int>(text.size()) > keep)
+    text.resize(rtl::PreviousCharacter(text, text.size()));
 }
 
 }  // namespace
@@ -117,35 +123,37 @@ bool SimpleFieldModel::TypeChar(char32_t c) {
   DeleteSelection();
   std::string text = GetText();
   const int caret = CaretPos();
-  const int room = MaxLength();
-  const int after = caret + static_cast<int>(typed.size());
   if (InsertMode()) {
     if (InsertAtCaret(typed))
-      LastAutoAdvance(after, ccChar);
-    else if (!LastAutoAdvance(caret, ccChar))
+      LastAutoAdvance(CaretColumn(), ccChar);
+    else if (!LastAutoAdvance(CaretColumn(), ccChar))
       ErrorReaction();
     return true;  // in insert mode an accepted character counts, room or not
   }
   // Overtyping replaces the whole character at the caret.
   const int length = static_cast<int>(text.size());
   const int replaced = caret < length ? CharacterAfter(text, caret) - caret : 0;
-  if (length - replaced + static_cast<int>(typed.size()) <= room) {
+  if (Characters(text) - (replaced > 0 ? 1 : 0) + 1 <= MaxLength()) {
     text.replace(static_cast<std::size_t>(caret), static_cast<std::size_t>(replaced), typed);
     SetTextRaw(std::move(text));
-    SetCaretRaw(after);
-    LastAutoAdvance(after, ccChar);
+    SetCaretRaw(caret + static_cast<int>(typed.size()));
+    LastAutoAdvance(CaretColumn(), ccChar);
     return true;
   }
-  if (!LastAutoAdvance(caret, ccChar)) ErrorReaction();
+  if (!LastAutoAdvance(CaretColumn(), ccChar)) ErrorReaction();
   return false;
+}
+
+int SimpleFieldModel::CaretColumn() const {
+  return Characters(std::string_view(GetText()).substr(0, static_cast<std::size_t>(CaretPos())));
 }
 
 bool SimpleFieldModel::InsertAtCaret(const std::string& typed) {
   std::string text = GetText();
   const int caret = CaretPos();
-  const int room = MaxLength() - static_cast<int>(typed.size());
+  const int room = MaxLength() - Characters(typed);
   if (Option(TEntryOption::InsertPushes)) PushOutLastCharacters(text, caret, room);
-  if (static_cast<int>(text.size()) > room) return false;
+  if (Characters(text) > room) return false;
   text.insert(static_cast<std::size_t>(caret), typed);
   SetTextRaw(std::move(text));
   SetCaretRaw(caret + static_cast<int>(typed.size()));

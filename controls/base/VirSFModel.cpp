@@ -12,7 +12,9 @@
 #include "controls/base/VirStr.h"
 #include "controls/base/VirUserData.h"
 #include "rtl/Convert.h"
+#include "rtl/Cp1252.h"
 #include "rtl/Format.h"
+#include "rtl/TextChars.h"
 
 namespace {
 
@@ -188,7 +190,7 @@ void SimpleFieldModel::TransferValueOut(std::span<std::uint8_t> data) {
   if (DataType() == pftString) {
     const std::string& text = GetText();
     std::fill(data.begin(), data.end(), 0);
-    std::copy_n(text.begin(), std::min(text.size(), data.size() - 1), data.begin());
+    std::copy_n(text.begin(), rtl::CharacterPrefixLength(text, data.size() - 1), data.begin());
     return;
   }
   StoreFieldValue(DataType(), ReadValue(), data);
@@ -197,18 +199,38 @@ void SimpleFieldModel::TransferValueOut(std::span<std::uint8_t> data) {
 void SimpleFieldModel::TransferValueIn(std::span<const std::uint8_t> data) {
   if (DataType() == pftString) {
     const auto end = std::find(data.begin(), data.end(), 0);
-    std::string text(data.begin(), end);
-    if (static_cast<int>(text.size()) > MaxLength()) text.resize(static_cast<std::size_t>(MaxLength()));
-    const TMaskContext context = MaskContext();
-    for (std::size_t i = 0; i < text.size(); ++i)
-      text[i] = ForceCase(PictureMask(), text[i], i == 0 ? ' ' : text[i - 1], context);
-    SetTextRaw(std::move(text));
+    SetTextRaw(CasedText(std::string(data.begin(), end)));
     valueLost_ = false;
   } else {
     WriteValue(LoadFieldValue(DataType(), data));
   }
   keepValue_ = true;
   ValueLoaded(false);
+}
+
+// Each character of the text as the picture character cases it: a letter of
+// UTF-8 through its Windows-1252 byte, which the masks work in (one the code
+// page lacks stays as it is).
+std::string SimpleFieldModel::CasedText(std::string text) const {
+  const TMaskContext context = MaskContext();
+  if (!rtl::IsUtf8(text)) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      text[i] = ForceCase(PictureMask(), text[i], i == 0 ? ' ' : text[i - 1], context);
+    return text;
+  }
+  std::string cased;
+  char previous = ' ';
+  for (const char32_t u : rtl::CodePoints(text)) {
+    const std::optional<char> byte = rtl::Cp1252ByteOf(u);
+    if (!byte) {
+      cased += rtl::CodePointToUtf8(u);
+      previous = '?';  // no blank: what follows is within a word
+      continue;
+    }
+    previous = ForceCase(PictureMask(), *byte, previous, context);
+    cased += rtl::CodePointToUtf8(rtl::Cp1252ToCodePoint(static_cast<unsigned char>(previous)));
+  }
+  return cased;
 }
 
 // ---- Display ----------------------------------------------------------------------------------
@@ -218,8 +240,10 @@ std::string SimpleFieldModel::GetDisplayString() const {
   if (display.empty()) return display;
   if (Option(TEntryOption::Uninitialized) && !IsFocused()) return std::string(display.size(), ' ');
   if (Option(TEntryOption::PasswordMode)) display.assign(display.size(), PasswordChar());
-  if (PadChar() != ' ' && static_cast<int>(display.size()) < MaxLength())
-    display.resize(static_cast<std::size_t>(MaxLength()), PadChar());
+  // Padded up to MaxLength characters, a letter of UTF-8 being one.
+  const auto length = static_cast<std::size_t>(MaxLength());
+  if (PadChar() != ' ' && rtl::CharacterCount(display) < length)
+    display.append(length - rtl::CharacterCount(display), PadChar());
   return display;
 }
 

@@ -79,6 +79,7 @@ class SimpleFieldModel : public virtual EntryFieldModel {
   void WriteValue(const TFieldValue& value);
   std::string RealText(long double value) const;
   void ShowText(std::string text);
+  std::string CasedText(std::string text) const;
   std::uint16_t CheckText();
   TMaskContext MaskContext() const;
 
@@ -94,6 +95,8 @@ class SimpleFieldModel : public virtual EntryFieldModel {
   // none when the field refuses it.
   std::string CharacterBytes(char32_t c, int pos, bool typed, std::string_view before) const;
   bool TypeChar(char32_t c);
+  // The caret's position in characters, which auto-advance compares with MaxLength.
+  int CaretColumn() const;
   // Puts `typed` in at the caret, pushing characters out at the end of a full
   // text when InsertPushes is set; false, the text unchanged, when it finds no room.
   bool InsertAtCaret(const std::string& typed);

@@ -5,15 +5,18 @@
 #    listing shows them, and morva.ini holds them as valid UTF-8;
 #  - "łódź" pasted into the listing by Ctrl+V and by Edit > Paste arrives
 #    whole;
-#  - in the Indent prompt, whose text is selected, a refused paste of "1.5"
+#  - in the Indent prompt, whose text is selected, a paste of "1.5" is
+#    refused with a beep (heard through the display by bell-watch), and
 #    leaves the text and its selection as they were, so that a "5" pasted
 #    next replaces the text and becomes the indent.
-# Usage: letters-typed-and-pasted.sh PATH-TO-MORVAPC
+# Usage: letters-typed-and-pasted.sh PATH-TO-MORVAPC PATH-TO-BELL-WATCH
 # Exits 77 (skipped) when the virtual display, xdotool or xclip is not installed.
 set -euo pipefail
 
 morvapc=$(realpath "$1")
+bell_tool=$(realpath "$2")
 source "$(dirname "$0")/clipboard.sh"
+source "$(dirname "$0")/bells.sh"
 
 letters="a$(printf 'ł%.0s' {1..25})"
 ini="$XDG_CONFIG_HOME/morva/morva.ini"
@@ -79,6 +82,7 @@ choose "$pid" "Right Down" Down Down Down Return
 copy_section
 wait_until section_copied || fail "the listing's section was not copied after the pastes"
 clipboard_has_line 'łódźłódź' || fail "the pastes arrived as $(clipboard | tail -1)"
+expect_bells 0 "when letters were typed and pasted"
 echo "łódź pasted twice into the listing arrived whole"
 
 # Options > Indent: its text is selected; "1.5" pasted is refused, then "5"
@@ -89,7 +93,7 @@ prompt=$(window_of '^Indent value$')
 wait_until has_keyboard "$prompt" || fail "the Indent prompt did not get the keyboard"
 clip 1.5
 xdotool key ctrl+v
-settle
+expect_bells 1 "when 1.5 was pasted into the Indent prompt"
 clip 5
 xdotool key ctrl+v Tab Return
 wait_until gone '^Indent value$' || fail "the Indent prompt did not close with OK"

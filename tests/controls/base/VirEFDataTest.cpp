@@ -135,8 +135,8 @@ TEST(EntryFieldDataSize, ByTypeAndMask) {
     const char* mask;
     std::uint16_t size;
   } const cases[] = {
-      {"string", pftString, 15, false, "X", 16},
-      {"simple string ignores StripLiterals", pftString, 15, true, "X", 16},
+      {"simple string: 15 letters of UTF-8", pftString, 15, false, "X", 61},
+      {"simple string ignores StripLiterals", pftString, 15, true, "X", 61},
       {"picture string", kPictureFieldFlag, 14, false, "(999) 999-9999", 15},
       {"picture string, literals stripped", kPictureFieldFlag, 14, true, "(999) 999-9999", 11},
       {"picture string, floating positions count", kPictureFieldFlag, 8, true, "$$#,##.#", 8},

@@ -226,7 +226,7 @@ TEST(EntryFieldValues, ValidateAndGetValueCopiesOnlyAValidValue) {
   FakeIntl intl;
   TestField f(intl);
   f.SetValueText("abc");
-  std::vector<std::uint8_t> data(16, 0xEE);
+  std::vector<std::uint8_t> data(f.GetDataSize(), 0xEE);
   EXPECT_EQ(f.ValidateAndGetValue(data), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), "abc");
   std::fill(data.begin(), data.end(), 0xEE);

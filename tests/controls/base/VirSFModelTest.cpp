@@ -140,9 +140,13 @@ TEST_F(SimpleFieldTest, EveryTypeTravelsThroughItsText) {
   text.SetPictureMask('!');
   text.SetValueText("new york");
   EXPECT_EQ(text.GetText(), "NEW YORK") << "each character takes its position's case";
-  std::vector<std::uint8_t> bytes(16);
+  std::vector<std::uint8_t> bytes(text.GetDataSize());
   EXPECT_EQ(text.ValidateAndGetValue(bytes), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data())), "NEW YORK");
+  text.SetPictureMask('l');
+  text.SetValueText("Z\xC3\x9CRICH \xC5\x81\xC3\x93" "D\xC5\xB9");
+  EXPECT_EQ(text.GetText(), "z\xC3\xBCrich \xC5\x81\xC3\xB3" "d\xC5\xB9")
+      << "a letter of UTF-8 is cased whole: as Windows-1252 has it, or left as it is";
 }
 
 TEST_F(SimpleFieldTest, RealLayouts) {
@@ -417,6 +421,74 @@ TEST_F(SimpleFieldTest, PasteIsTakenWholeOrRefusedWhole) {
     EXPECT_EQ(f.SelStart(), c.beeps ? c.selStart : c.caret) << c.name;
     EXPECT_EQ(f.SelEnd(), c.beeps ? c.selEnd : c.caret) << c.name;
   }
+}
+
+// MaxLength counts characters: a letter of UTF-8 is one, whatever its bytes,
+// in typing, overtyping, pushing out, pasting, auto-advance, a new MaxLength
+// and the value, which holds MaxLength letters whole.
+TEST_F(SimpleFieldTest, MaxLengthCountsLettersNotBytes) {
+  const std::string lodz = "\xC5\x82\xC3\xB3" "d\xC5\xBA", lod = "\xC5\x82\xC3\xB3" "d", z = "\xC5\xBC";
+  struct Case {
+    const char* name;
+    std::string before;
+    int caret;  // in bytes
+    bool overtype;
+    std::u32string typed;  // typed letters, or
+    std::string pasted;    // a paste
+    std::string after;
+    bool beeps;
+  };
+  const Case cases[] = {
+      {"four letters typed into four", "", 0, false, U"\u0142\u00F3d\u017A", "", lodz, false},
+      {"a fifth is refused", lodz, 7, false, U"\u017C", "", lodz, true},
+      {"typed inside, the last letter is pushed out whole", lodz, 0, false, U"a", "", "a" + lod, false},
+      {"overtyping a letter keeps the count", lodz, 0, true, U"a", "", "a\xC3\xB3" "d\xC5\xBA", false},
+      {"overtyping at the end of four letters is refused", lodz, 7, true, U"a", "", lodz, true},
+      {"four letters pasted into four", "", 0, false, U"", lodz, lodz, false},
+      {"five are refused whole", "", 0, false, U"", lodz + z, "", true},
+  };
+  for (const Case& c : cases) {
+    TestSimpleField f(intl);
+    f.SetMaxLength(4);
+    f.SetTextRaw(c.before);
+    f.FocusAt(c.caret);
+    f.SetInsertMode(!c.overtype);
+    for (const char32_t letter : c.typed) {
+      Command(f, ccNotCommand);
+      f.CharTyped(letter);
+    }
+    if (!c.pasted.empty()) PasteText(f, c.pasted);
+    EXPECT_EQ(f.GetText(), c.after) << c.name;
+    EXPECT_EQ(f.beeps > 0, c.beeps) << c.name;
+  }
+
+  TestSimpleField advancing(intl);
+  advancing.SetMaxLength(4);
+  advancing.SetOption(O::AutoAdvanceChar, true);
+  advancing.FocusAt(0);
+  for (const char32_t letter : std::u32string(U"\u0142\u00F3d")) {
+    Command(advancing, ccNotCommand);
+    advancing.CharTyped(letter);
+  }
+  EXPECT_EQ(advancing.advancedNext, 0) << "three letters of five bytes leave room for a fourth";
+  Command(advancing, ccNotCommand);
+  advancing.CharTyped(U'\u017A');
+  EXPECT_EQ(advancing.advancedNext, 1) << "the fourth letter fills the field";
+
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += "\xC5\x82";
+  TestSimpleField value(intl);
+  std::vector<std::uint8_t> bytes(value.GetDataSize());
+  std::copy(fifteen.begin(), fifteen.end(), bytes.begin());
+  value.SetValue(bytes);
+  EXPECT_EQ(value.GetText(), fifteen) << "fifteen letters in a field of fifteen";
+  std::vector<std::uint8_t> out(value.GetDataSize(), 0xFF);
+  ASSERT_EQ(value.ValidateAndGetValue(out), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data())), fifteen) << "and out whole";
+  value.SetDecimalPlaces(1);  // a new window keeps the value
+  EXPECT_EQ(value.GetText(), fifteen);
+  value.SetMaxLength(3);
+  EXPECT_EQ(value.GetText(), "\xC5\x82\xC5\x82\xC5\x82") << "a shorter MaxLength cuts between letters";
 }
 
 // The Indent prompt's text "8", selected: "1.5" pasted is refused, and a "5"

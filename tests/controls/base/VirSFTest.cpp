@@ -75,13 +75,12 @@ TEST_F(SimpleFieldWindowTest, CaretKeysStepOverWholeUtf8Characters) {
     EXPECT_EQ(rtl::CharacterCount(a->GetText().substr(0, static_cast<std::size_t>(a->CaretPos()))) + 1,
               static_cast<std::size_t>(c.column));
   }
-  // Text cut to the field's room keeps its characters whole.
-  a->SetMaxLength(4);
-  a->SetText("ab\xC3\xA9");
-  EXPECT_EQ(a->GetText(), "ab\xC3\xA9");
+  // Text cut to the field's room, counted in characters, keeps them whole.
   a->SetMaxLength(3);
   a->SetText("ab\xC3\xA9");
-  EXPECT_EQ(a->GetText(), "ab");
+  EXPECT_EQ(a->GetText(), "ab\xC3\xA9");
+  a->SetText("a\xC3\xA9\xC3\xA9" "b");
+  EXPECT_EQ(a->GetText(), "a\xC3\xA9\xC3\xA9");
 }
 
 TEST_F(SimpleFieldWindowTest, LettersOfOtherLayoutsKeepTheTextsEncoding) {
@@ -92,19 +91,20 @@ TEST_F(SimpleFieldWindowTest, LettersOfOtherLayoutsKeepTheTextsEncoding) {
     utf8_keys::TypeLetter(*a, c);
     EXPECT_EQ(a->GetText(), c.result);
   }
-  // A letter that has no room left goes in whole or not at all.
+  // The room counts characters: a letter goes in while there is room for one.
   a->SetMaxLength(3);
-  a->SetText("ab");
+  a->SetText("a\xC3\xA9");
   input::PressKey(*a, vk::End);
   input::PressLayoutKey(*a, utf8_keys::kKeyUdiaeresis, "\xC3\xBC");
-  EXPECT_EQ(a->GetText(), "ab");
+  EXPECT_EQ(a->GetText(), "a\xC3\xA9\xC3\xBC");
+  input::PressLayoutKey(*a, utf8_keys::kKeyUdiaeresis, "\xC3\xBC");
+  EXPECT_EQ(a->GetText(), "a\xC3\xA9\xC3\xBC") << "none after the third";
   // In a full field that pushes, it pushes out whole characters.
   a->SetOption(O::InsertPushes, true);
-  a->SetMaxLength(4);
   a->SetText("a\xC3\xA9" "b");
   input::PressKey(*a, vk::Home);
   input::PressLayoutKey(*a, utf8_keys::kKeyUdiaeresis, "\xC3\xBC");
-  EXPECT_EQ(a->GetText(), "\xC3\xBC" "a");
+  EXPECT_EQ(a->GetText(), "\xC3\xBC" "a\xC3\xA9");
 }
 
 TEST_F(SimpleFieldWindowTest, ArrowsStepAndAFullFieldMovesOn) {
