@@ -29,6 +29,7 @@
 #include "platform/qt/Peer.h"
 #include "platform/DisplayText.h"
 #include "tests/controls/base/Utf8KeyCases.h"
+#include "tests/platform/WindowFrame.h"
 
 namespace {
 
@@ -499,6 +500,15 @@ TEST_F(EditorWindow, SizeFieldsAndTheDefaultWindowFitTheirTexts) {
   }
   EXPECT_LE(right, form.ClientWidth());
   EXPECT_GT(form.TypeCB().Width(), TextWidthIn(form.TypeCB(), "Symmetric (dissimilarity)"));
+}
+
+// The window opens whole on the screen, its frame included. The test runs
+// again on a screen smaller than the window's default size
+// (test_dataeditor_ui_small_screen), which narrows and shortens it.
+TEST_F(EditorWindow, TheWindowOpensWholeOnTheScreen) {
+  TMveditF& form = OpenWindow({folder.CopyFixture("all-types.qmx")});
+  EXPECT_TRUE(platform_test::WholeOnAScreen(form)) << platform_test::Described(platform_test::FrameOf(form));
+  EXPECT_EQ(form.DataGrid().Cell(1, 1), "1.5");
 }
 
 TEST_F(EditorWindow, MillionsOfRowsCostNoObjectPerCell) {
