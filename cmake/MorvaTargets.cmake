@@ -34,14 +34,28 @@ function(morva_test name)
     MORVA_ARTEFACTS="${PROJECT_BINARY_DIR}/test-artefacts")
   morva_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-  set(environment "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  morva_test_environment(${name} "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+endfunction()
+
+# morva_test_environment(TEST ENV): the test's environment, with what every
+# test program needs in this build.
+function(morva_test_environment test environment)
   if(MORVA_SANITIZE)
     # The leak checker guesses the size of a loaded plugin's thread-local block
     # (the print support's) from an allocator header that is not glibc's, and
     # crashes at exit when the guess points nowhere: such blocks go unscanned.
     list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# morva_test_on_screens(NAME PROGRAM SCREENS FILTER): runs again the tests of
+# the test program PROGRAM that match the GoogleTest FILTER, on the offscreen
+# display that tests/fixtures/platform/SCREENS.json describes.
+function(morva_test_on_screens name program screens filter)
+  add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  morva_test_environment(${name}
+    "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/fixtures/platform/${screens}.json")
 endfunction()
 
 # morva_bench(NAME SOURCES ... [DEPS ...])

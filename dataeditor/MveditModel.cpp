@@ -696,13 +696,17 @@ void TMveditModel::ColumnMoved(int from, int to) {
   GridLinesMoved();
 }
 
+// "Row Labs" and "Col.Labs" are one group of buttons: one down releases the
+// other, whose labels are fixed again.
 void TMveditModel::SetRowLabelsEditable(bool down) {
   View.rowLabsDown = down;
+  if (down) View.colLabsDown = false;
   ApplyFixedCells();
 }
 
 void TMveditModel::SetColLabelsEditable(bool down) {
   View.colLabsDown = down;
+  if (down) View.rowLabsDown = false;
   ApplyFixedCells();
 }
 

@@ -1,8 +1,10 @@
 // The analysis program started by scripts/start on a virtual X display: its
 // main window shows once the splash has gone, it is still up then, and it
-// ends when it is closed. Nothing here depends on the machine's speed: the
-// waits end when what they wait for happens, or at a limit only a broken
-// start reaches.
+// ends when it is closed. The build it asks for takes in the batch runner
+// too, with no more jobs at once than CMAKE_BUILD_PARALLEL_LEVEL allows, and
+// the batch runner works afterwards. Nothing here depends on the machine's
+// speed: the waits end when what they wait for happens, or at a limit only a
+// broken start reaches.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -72,12 +74,23 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path shown = folder / "main-window-shown";
-  const std::string script = "cd '" + folder.string() + "' && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-                             folder.string() + "' XDG_RUNTIME_DIR='" + folder.string() + "' MORVA_BUILD_DIR='" +
-                             std::string(MORVA_BUILD) + "' '" + std::string(MORVA_SOURCE) +
-                             "/tests/apps/virtual-display.sh' '" + std::string(MORVA_SOURCE) +
-                             "/tests/apps/start-and-watch.sh' '" + std::string(MORVA_SOURCE) + "' '" + shown.string() +
-                             "' >'" + (folder / "out.txt").string() + "' 2>&1";
+  // cmake as scripts/start finds it: notes each call, then runs the real one.
+  const fs::path calls = folder / "cmake-calls.txt";
+  fs::create_directories(folder / "tools");
+  {
+    std::ofstream noting(folder / "tools" / "cmake");
+    noting << "#!/bin/sh\n"
+           << "printf '%s\\n' \"$*\" >>'" << calls.string() << "'\n"
+           << "PATH=${PATH#*:}\n"
+           << "exec cmake \"$@\"\n";
+  }
+  fs::permissions(folder / "tools" / "cmake", fs::perms::owner_all);
+  const std::string script =
+      "cd '" + folder.string() + "' && exec env -u QT_QPA_PLATFORM PATH='" + (folder / "tools").string() +
+      "':\"$PATH\" CMAKE_BUILD_PARALLEL_LEVEL=2 XDG_CONFIG_HOME='" + folder.string() + "' XDG_RUNTIME_DIR='" +
+      folder.string() + "' MORVA_BUILD_DIR='" + std::string(MORVA_BUILD) + "' '" + std::string(MORVA_SOURCE) +
+      "/tests/apps/virtual-display.sh' '" + std::string(MORVA_SOURCE) + "/tests/apps/start-and-watch.sh' '" +
+      std::string(MORVA_SOURCE) + "' '" + shown.string() + "' >'" + (folder / "out.txt").string() + "' 2>&1";
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -98,6 +111,16 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
   EXPECT_TRUE(started) << "the program did not start; see " << (folder / "out.txt");
   EXPECT_TRUE(mainShown) << "the main window did not show; see " << (folder / "out.txt");
   EXPECT_TRUE(up) << "the program ended after its main window showed; see " << (folder / "out.txt");
+
+  // The build asked for: the batch runner among its targets, two jobs at once.
+  std::ifstream noted(calls);
+  std::string build;
+  for (std::string line; std::getline(noted, line);)
+    if (line.starts_with("--build ")) build = line + " ";
+  EXPECT_NE(build.find(" qmbrun "), std::string::npos) << "the build: " << build;
+  EXPECT_NE(build.find(" --parallel 2 "), std::string::npos) << "the build: " << build;
+  const std::string qmbrun = std::string(MORVA_BUILD) + "/tools/qmbrun/qmbrun";
+  EXPECT_EQ(std::system(("'" + qmbrun + "' --help >/dev/null").c_str()), 0) << qmbrun << " does not run";
 }
 
 }  // namespace

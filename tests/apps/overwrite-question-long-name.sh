@@ -18,10 +18,11 @@ export MORVA_SCREEN=1280x1024x24
 source "$(dirname "$0")/on-display.sh"
 source "$(dirname "$0")/on-screen-helpers.sh"
 
-# Folders of 200 characters each, nested until the name is 3,541 long.
+# Folders of 200 wide letters each, nested until the name is 3,541 long: the
+# whole name would take more lines than the screen holds.
 long=$work
-while [ $((${#long} + 200 + 8)) -le 3541 ]; do long="$long/$(printf 'f%.0s' {1..199})"; done
-long="$long/$(printf 'g%.0s' $(seq $((3541 - ${#long} - 1 - 8))))"
+while [ $((${#long} + 200 + 8)) -le 3541 ]; do long="$long/$(printf 'W%.0s' {1..199})"; done
+long="$long/$(printf 'M%.0s' $(seq $((3541 - ${#long} - 1 - 8))))"
 mkdir -p "$long"
 output="$long/out.qmx"
 [ ${#output} -eq 3541 ] || fail "the name made is ${#output} characters long"

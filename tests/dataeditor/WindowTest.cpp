@@ -29,6 +29,7 @@
 #include "platform/qt/Peer.h"
 #include "platform/DisplayText.h"
 #include "tests/controls/base/Utf8KeyCases.h"
+#include "tests/platform/WindowFrame.h"
 
 namespace {
 
@@ -112,6 +113,15 @@ class EditorWindow : public EditorTest {
     ASSERT_NE(item, nullptr) << caption;
     item->Click();
     input::Flush();
+  }
+
+  // The speed button of that caption, anywhere in the window.
+  static SpeedButton* FindSpeedButton(Control& control, const std::string& caption) {
+    for (Control* child : control.Children()) {
+      if (auto* button = dynamic_cast<SpeedButton*>(child); button && button->Caption() == caption) return button;
+      if (SpeedButton* found = FindSpeedButton(*child, caption)) return found;
+    }
+    return nullptr;
   }
 };
 
@@ -314,6 +324,50 @@ TEST_F(EditorWindow, SavingFromTheMenuTakesTheTextStillInTheCellEditor) {
   EXPECT_EQ(ReadEditorMatrices(f)[0]->GetCell(2, 1), "4.25");
 }
 
+// The labels are edited through a switch: "Row Labs" or Edit > "Edit row
+// labels" frees the labels column, "Col.Labs" or Edit > "Edit column labels"
+// the heading row; the same again fixes them. The two buttons are one group:
+// pressing one releases the other, and the labels it freed are fixed again.
+TEST_F(EditorWindow, LabelSwitchesFreeTheLabelsForTypingAndFixThemAgain) {
+  const std::string path = folder.CopyFixture("all-types.qmx");
+  TMveditF& form = OpenWindow({path});
+  StringGrid& grid = form.DataGrid();
+  SpeedButton* rowLabs = FindSpeedButton(form, "Row Labs");
+  SpeedButton* colLabs = FindSpeedButton(form, "Col.Labs");
+  ASSERT_NE(rowLabs, nullptr);
+  ASSERT_NE(colLabs, nullptr);
+  // Which labels are free to type into, and which buttons are down.
+  const auto state = [&] {
+    return std::to_string(grid.FixedCols()) + std::to_string(grid.FixedRows()) + (rowLabs->Down() ? " row" : "") +
+           (colLabs->Down() ? " col" : "");
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    const char* after;  // fixed columns, fixed rows, buttons down
+  } steps[] = {
+      {"Row Labs", [&] { input::Click(*rowLabs); }, "01 row"},
+      {"a row label typed", [&] { TypeIntoCell(form, 0, 1, "First"); }, "01 row"},
+      {"Row Labs again", [&] { input::Click(*rowLabs); }, "11"},
+      {"Edit column labels", [&] { ClickMenu(form, "Edit column labels"); }, "10 col"},
+      {"a column label typed", [&] { TypeIntoCell(form, 1, 0, "Width"); }, "10 col"},
+      {"Edit column labels again", [&] { ClickMenu(form, "Edit column labels"); }, "11"},
+      {"Edit row labels", [&] { ClickMenu(form, "Edit row labels"); }, "01 row"},
+      {"Col.Labs, which releases Row Labs", [&] { input::Click(*colLabs); }, "10 col"},
+      {"Row Labs, which releases Col.Labs", [&] { input::Click(*rowLabs); }, "01 row"},
+      {"Edit row labels again", [&] { ClickMenu(form, "Edit row labels"); }, "11"},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    input::Flush();
+    EXPECT_EQ(state(), step.after) << "after " << step.step;
+  }
+  ClickMenu(form, "&Save file");
+  TMveditF& again = OpenWindow({path});
+  EXPECT_EQ(again.DataGrid().Cell(0, 1), "First");
+  EXPECT_EQ(again.DataGrid().Cell(1, 0), "Width");
+}
+
 TEST_F(EditorWindow, DraggedRowsAndColumnsTakeLabelsAndValuesIntoTheSavedFile) {
   const std::string path = folder.CopyFixture("all-types.qmx");
   TMveditF& form = OpenWindow({path});
@@ -499,6 +553,15 @@ TEST_F(EditorWindow, SizeFieldsAndTheDefaultWindowFitTheirTexts) {
   }
   EXPECT_LE(right, form.ClientWidth());
   EXPECT_GT(form.TypeCB().Width(), TextWidthIn(form.TypeCB(), "Symmetric (dissimilarity)"));
+}
+
+// The window opens whole on the screen, its frame included. The test runs
+// again on a screen smaller than the window's default size
+// (test_dataeditor_ui_small_screen), which narrows and shortens it.
+TEST_F(EditorWindow, TheWindowOpensWholeOnTheScreen) {
+  TMveditF& form = OpenWindow({folder.CopyFixture("all-types.qmx")});
+  EXPECT_TRUE(platform_test::WholeOnAScreen(form)) << platform_test::Described(platform_test::FrameOf(form));
+  EXPECT_EQ(form.DataGrid().Cell(1, 1), "1.5");
 }
 
 TEST_F(EditorWindow, MillionsOfRowsCostNoObjectPerCell) {

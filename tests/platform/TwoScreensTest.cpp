@@ -7,30 +7,17 @@
 #include "platform/Form.h"
 #include "platform/ScreenPlacement.h"
 #include "tests/platform/QtTestSupport.h"
-
-// The toolkit last: its keyword macros would rename members of the headers above.
-#include <QWidget>
-
-#include "platform/qt/Peer.h"
+#include "tests/platform/WindowFrame.h"
 
 namespace {
 
 using namespace plat;
+using platform_test::FrameOf;
 using platform_test::WindowTest;
+using platform_test::Within;
 
 const Rect kLeft{0, 0, 800, 600};
 const Rect kRight{800, 0, 1440, 480};
-
-// The window's frame on the screen.
-Rect FrameOf(Form& form) {
-  const QRect r = form.Peer().widget->frameGeometry();
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-bool Within(const Rect& inner, const Rect& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
 
 TEST_F(WindowTest, TheDisplayHasTwoScreensThePrimaryFirst) {
   EXPECT_EQ(ScreenAreas(), (std::vector<Rect>{kLeft, kRight}));

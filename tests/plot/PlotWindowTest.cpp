@@ -23,6 +23,9 @@
 #include "tests/platform/QtTestSupport.h"
 #include "tests/support/ScopedHook.h"
 
+// The toolkit last: its keyword macros would rename members of the headers above.
+#include "tests/platform/WindowFrame.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,6 +96,16 @@ TEST_F(PlotWindowTest, TreeModuleListsItsTreesAndOpensOneWindowOverThem) {
   EXPECT_EQ(TreePlot()->CurrentTree(), 2);
   EXPECT_EQ(TreePlot()->NodeCount(), 4);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The plot window opens whole on the screen, its frame included. The test
+// runs again on a screen smaller than the window's default size
+// (test_plot_window_small_screen), which narrows and shortens it.
+TEST_F(PlotWindowTest, TheWindowOpensWholeOnTheScreen) {
+  RunTree("consensus5.qmx");
+  Tbm2DForm& window = TreeWindow();
+  EXPECT_TRUE(window.Visible());
+  EXPECT_TRUE(platform_test::WholeOnAScreen(window)) << platform_test::Described(platform_test::FrameOf(window));
 }
 
 TEST_F(PlotWindowTest, OneTreeGivesNoGroupSpin) {

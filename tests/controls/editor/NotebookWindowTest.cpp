@@ -199,48 +199,60 @@ TEST_F(NotebookRaster, ThePainterFollowsThePixelRulesOfTheToolkitCanvas) {
 // on the right, 400 high (tabs 70 long: (399 - 6 * 8) div 5). Each row behind
 // the active one shows only the edge of its frame, an indent further along
 // and a row further out, like cards lying behind one another; the gaps
-// between those edges, and all below the last, are the parent's colour.
+// between those edges, and all below the last, are the parent's colour. The
+// listing draws in the 3-D style, whose edges lie one pixel before the flat
+// style's.
 TEST_F(NotebookRaster, SevenRowsOnTheRightStackAsCardsAndLeaveTheGapsClear) {
   constexpr Color kFace = RGB(192, 192, 192);
   constexpr std::uint32_t kParent = 0x008080;
   constexpr int kWidth = 560, kHeight = 400, kRows = 7, kH = 20, kI = 8;
-  RecordingNotebookView view;
-  view.size = {kWidth, kHeight};
-  TNotebookModel nb(view);
-  nb.SetColor(kFace);
-  nb.SetHighlightColor(clWhite);
-  nb.SetShadowColor(RGB(128, 128, 128));
-  nb.SetStyle(bsWin31);
-  std::vector<std::string> captions{"Version"};
-  for (int i = 1; i <= 30; ++i) captions.push_back(rtl::Format("SAHN-%d", i));
-  FillNotebook(nb, view, captions);
-  nb.SetTabOrientation(toRight);
-  nb.SetTabWidth(80);
-  nb.SetTabRowCount(kRows);
-  nb.SetPageIndex(30);
-  BitmapCanvas bitmap(kWidth, kHeight);
-  TNbkPainter(nb, bitmap.GetCanvas(), {RGB(0, 128, 128), false, {}, {}}).Paint();
-  ASSERT_EQ(nb.TabWidth(), 70);
-  const int e = 5 * 70;
-  EXPECT_EQ(nb.TabRectAt(30), (Rect{419, 0, 439, 70})) << "the active row next to the pages, not shifted";
-  EXPECT_EQ(nb.TabRectAt(0), (Rect{539, 48, 559, 118})) << "the farthest row at the edge, six indents along";
-  const RasterImage image = bitmap.Image();
-  const auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFF; };
-  for (int d = 0; d < kRows - 1; ++d) {
-    SCOPED_TRACE(rtl::Format("the row %d behind", kRows - 1 - d));
-    const int behind = kRows - 1 - d;
-    const int se = behind * kI + e;  // the frame's bottom edge
-    const int xc = behind * kH;      // the frame's left edge
-    const int xl = kWidth - 1 - d * kH - kH;
-    for (int x : {xc, (xc + xl) / 2, xl}) EXPECT_EQ(at(x, se), 0x000000U) << x;
-    for (int y = se - kI + 1; y <= se; ++y) EXPECT_EQ(at(xc, y), 0x000000U) << y;
-    EXPECT_EQ(at(xc - 1, se - kI + 2), kParent) << "left of the frame";
-    // The gap below this edge, up to the frame behind, and for the farthest row all below it.
-    const Rect gap = d == 0 ? Rect{0, se + 1, kWidth, kHeight} : Rect{0, se + 1, (kRows - d) * kH, se + kI + 1};
-    int others = 0;
-    for (int y = gap.top; y < gap.bottom; ++y)
-      for (int x = gap.left; x < gap.right; ++x) others += at(x, y) == kParent ? 0 : 1;
-    EXPECT_EQ(others, 0) << "pixels not in the parent's colour below the frame's edge";
+  const struct {
+    TButtonStyle style;
+    int before;  // how far the frame's edges lie before the flat style's
+  } styles[] = {{bsWin31, 0}, {bsNew, 1}};
+  for (const auto& look : styles) {
+    SCOPED_TRACE(look.before == 0 ? "flat" : "3-D");
+    RecordingNotebookView view;
+    view.size = {kWidth, kHeight};
+    TNotebookModel nb(view);
+    nb.SetColor(kFace);
+    nb.SetHighlightColor(clWhite);
+    nb.SetShadowColor(RGB(128, 128, 128));
+    nb.SetStyle(look.style);
+    std::vector<std::string> captions{"Version"};
+    for (int i = 1; i <= 30; ++i) captions.push_back(rtl::Format("SAHN-%d", i));
+    FillNotebook(nb, view, captions);
+    nb.SetTabOrientation(toRight);
+    nb.SetTabWidth(80);
+    nb.SetTabRowCount(kRows);
+    nb.SetPageIndex(30);
+    BitmapCanvas bitmap(kWidth, kHeight);
+    TNbkPainter(nb, bitmap.GetCanvas(), {RGB(0, 128, 128), false, {}, {}}).Paint();
+    ASSERT_EQ(nb.TabWidth(), 70);
+    const int e = 5 * 70;
+    EXPECT_EQ(nb.TabRectAt(30), (Rect{419, 0, 439, 70})) << "the active row next to the pages, not shifted";
+    EXPECT_EQ(nb.TabRectAt(0), (Rect{539, 48, 559, 118})) << "the farthest row at the edge, six indents along";
+    const RasterImage image = bitmap.Image();
+    const auto at = [&](int x, int y) {
+      return image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFF;
+    };
+    for (int d = 0; d < kRows - 1; ++d) {
+      SCOPED_TRACE(rtl::Format("the row %d behind", kRows - 1 - d));
+      const int behind = kRows - 1 - d;
+      const int se = behind * kI + e;     // the end of the row's strip
+      const int edge = se - look.before;  // the frame's bottom edge
+      const int xc = behind * kH;         // the frame's left edge
+      const int xl = kWidth - 1 - d * kH - kH;
+      for (int x : {xc, (xc + xl) / 2, xl}) EXPECT_EQ(at(x, edge), 0x000000U) << x;
+      for (int y = edge - kI + 1; y <= edge; ++y) EXPECT_EQ(at(xc, y), 0x000000U) << y;
+      EXPECT_EQ(at(xc - 1, edge - kI + 2), kParent) << "left of the frame";
+      // The gap below this edge, up to the frame behind, and for the farthest row all below it.
+      const Rect gap = d == 0 ? Rect{0, edge + 1, kWidth, kHeight} : Rect{0, edge + 1, (kRows - d) * kH, se + kI + 1};
+      int others = 0;
+      for (int y = gap.top; y < gap.bottom; ++y)
+        for (int x = gap.left; x < gap.right; ++x) others += at(x, y) == kParent ? 0 : 1;
+      EXPECT_EQ(others, 0) << "pixels not in the parent's colour below the frame's edge";
+    }
   }
 }
 
