@@ -228,8 +228,9 @@ void CloseOutputMatrixFile(TOutputMatrixFile& f);
 
 // The output files of one module run, put in place together when the run ends
 // well. While one is alive, CloseOutputMatrixFile leaves each closed output
-// beside its file; Commit renames them all over their files (E_Morvapc
-// kMatrixWriteError when one cannot be). Dropped without Commit (the run
+// beside its file; Commit puts them all in place as one (rtl::CommitTogether;
+// E_Morvapc kMatrixWriteError when one cannot be, and those put in place
+// before it are put back). Dropped without Commit (the run
 // raised, or was cancelled), it removes them: every previous file stays as it
 // was, and no partial output is left to stand in a re-run's way.
 class TRunOutputs {
@@ -247,8 +248,8 @@ class TRunOutputs {
 
   // The outputs the run opened and did not put in place, by their names as
   // the run gave them: after a failure, all of them; after a failed Commit,
-  // those it did not reach, and the one it failed on unless that one is
-  // damaged.
+  // all but those written in place before the failure (or that could not be
+  // put back) and the one it damaged.
   std::vector<std::string> Unwritten() const;
   // The output a failed Commit damaged: one written in place whose old
   // bytes were partly overwritten when the write failed (see AtomicFile).

@@ -14,6 +14,7 @@
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
 #include "rtl/Exception.h"
+#include "rtl/ScopeGuard.h"
 
 namespace {
 
@@ -218,17 +219,12 @@ void TRunOutputs::Add(rtl::AtomicFile file) { pending_.push_back(std::move(file)
 void TRunOutputs::Commit() {
   std::vector<rtl::AtomicFile> pending = std::move(pending_);
   pending_.clear();
-  GuardMatrixWrite([&] {
-    for (rtl::AtomicFile& file : pending) {
-      try {
-        file.Commit();
-      } catch (const rtl::EInPlaceWriteError& error) {
-        if (error.Damaged()) damaged_.push_back(file.Target());
-        throw;
-      }
-      written_.push_back(file.Target());
-    }
+  rtl::CommitOutcome outcome;
+  const rtl::ScopeExit record([&] {
+    written_ = std::move(outcome.placed);
+    damaged_ = std::move(outcome.damaged);
   });
+  GuardMatrixWrite([&] { rtl::CommitTogether(pending, outcome); });
 }
 
 namespace {
