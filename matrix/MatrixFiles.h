@@ -151,8 +151,9 @@ struct TMatrixFileHooks {
   std::function<void(const std::string& directory)> setDefaultDir;  // stores it back
   std::function<char()> overWrite;                                  // "OverWrite"
   // Shows the prompt for an existing file; returns its modal result
-  // (1 overwrite, 6 append, 2 cancel).
-  std::function<int(const std::string& fullName)> overwritePrompt;
+  // (1 overwrite, 6 append, 2 cancel). `mayAppend` is false for a file
+  // written whole only (a picture), which is never appended to.
+  std::function<int(const std::string& fullName, bool mayAppend)> overwritePrompt;
   // Told of an existing output file that the setting or the prompt refused,
   // before the opener returns false; it may raise instead.
   std::function<void(const std::string& fullName)> outputRefused;
@@ -186,7 +187,7 @@ class TInputsInUse {
 
 // Shows the overwrite/append prompt for an existing file: 'O' overwrite,
 // 'A' append, 'F' refuse (cancel, or no prompt installed).
-char AskOverwriteAppend(const std::string& fullName);
+char AskOverwriteAppend(const std::string& fullName, bool mayAppend = true);
 
 // The name as the openers take it: in the default directory when it has no
 // directory part (the setting is not stored back).

@@ -87,7 +87,7 @@ void RefuseFolder(const std::string& fullName, std::string_view refusal, bool fo
 char OutputMode(const std::string& fullName, bool wholeOnly) {
   char mode = OverWriteMode();
   if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
-  if (mode == '?') mode = AskOverwriteAppend(fullName);
+  if (mode == '?') mode = AskOverwriteAppend(fullName, !wholeOnly);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
   return mode;
@@ -130,8 +130,8 @@ void TInputFileCloser::operator()(rtl::TextReader* f) const {
   delete f;
 }
 
-char AskOverwriteAppend(const std::string& fullName) {
-  const int result = Hooks().overwritePrompt ? Hooks().overwritePrompt(fullName) : 0;
+char AskOverwriteAppend(const std::string& fullName, bool mayAppend) {
+  const int result = Hooks().overwritePrompt ? Hooks().overwritePrompt(fullName, mayAppend) : 0;
   if (result == kPromptOverwrite) return 'O';
   if (result == kPromptAppend) return 'A';
   return 'F';

@@ -594,15 +594,14 @@ std::vector<Case> Cases() {
        .files = {kIn, kTwoTrees, kOldPicture, kElsewhere},
        .batch = "*TREE O=t2.qmx\r\n" + kNext,
        .message = "line 1 (*TREE O=t2.qmx): Output file exists: pics/Tree-1-1.png\nRun qmbrun with --overwrite to "
-                  "write over it, or set OW=O (overwrite) or OW=A (append) with *CONFIG in the batch.\n",
+                  "write over it, or set OW=O (overwrite) with *CONFIG in the batch.\n",
        .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
        .graphics = true,
        .options = "--plots pics --plot-format png",
        .links = {kPictureLink},
-       .listingEnd =
-           "Run stopped: Output file exists: pics/Tree-1-1.png\nRun qmbrun with --overwrite to write over "
-           "it, or set OW=O (overwrite) or OW=A (append) with *CONFIG in the batch.\nOutput file not written: "
-           "pics/Tree-1-1.png\nOutput file not written: pics/Tree-1-2.png\n\n\n"},
+       .listingEnd = "Run stopped: Output file exists: pics/Tree-1-1.png\nRun qmbrun with --overwrite to write over "
+                     "it, or set OW=O (overwrite) with *CONFIG in the batch.\nOutput file not written: "
+                     "pics/Tree-1-1.png\nOutput file not written: pics/Tree-1-2.png\n\n\n"},
       {.name = "PlotFileExistsUnderConfigRefusing",
        .files = {kIn, kTwoTrees, {"pics/Tree-2-1.png", kOldPicture.second}, kElsewhere},
        .batch = "*CONFIG OW=F\r\n*TREE O=t2.qmx\r\n" + kNext,

@@ -46,13 +46,14 @@ namespace {
 
 constexpr const char* Version = "2.02c";
 
-// An existing output file: written over with --overwrite, else the batch stops.
+// An existing output file: written over with --overwrite, else the batch
+// stops, naming what would write it (a picture is never appended to).
 TAskOafPrompt OverwritePrompt(bool overwrite) {
-  return [overwrite](const std::string& fullName) {
+  return [overwrite](const std::string& fullName, bool mayAppend) {
     if (!overwrite) {
-      throw E_Morvapc("Output file exists: " + fullName +
-                      "\nRun qmbrun with --overwrite to write over it, or set OW=O (overwrite) or OW=A (append) "
-                      "with *CONFIG in the batch.");
+      throw E_Morvapc("Output file exists: " + fullName + "\nRun qmbrun with --overwrite to write over it, or set " +
+                      (mayAppend ? "OW=O (overwrite) or OW=A (append)" : "OW=O (overwrite)") +
+                      " with *CONFIG in the batch.");
     }
     return oafOverwrite;
   };
