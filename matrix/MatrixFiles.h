@@ -151,8 +151,9 @@ struct TMatrixFileHooks {
   std::function<void(const std::string& directory)> setDefaultDir;  // stores it back
   std::function<char()> overWrite;                                  // "OverWrite"
   // Shows the prompt for an existing file; returns its modal result
-  // (1 overwrite, 6 append, 2 cancel).
-  std::function<int(const std::string& fullName)> overwritePrompt;
+  // (1 overwrite, 6 append, 2 cancel). `mayAppend` is false for a file
+  // written whole only (a picture), which is never appended to.
+  std::function<int(const std::string& fullName, bool mayAppend)> overwritePrompt;
   // Told of an existing output file that the setting or the prompt refused,
   // before the opener returns false; it may raise instead.
   std::function<void(const std::string& fullName)> outputRefused;
@@ -186,7 +187,7 @@ class TInputsInUse {
 
 // Shows the overwrite/append prompt for an existing file: 'O' overwrite,
 // 'A' append, 'F' refuse (cancel, or no prompt installed).
-char AskOverwriteAppend(const std::string& fullName);
+char AskOverwriteAppend(const std::string& fullName, bool mayAppend = true);
 
 // The name as the openers take it: in the default directory when it has no
 // directory part (the setting is not stored back).
@@ -228,8 +229,9 @@ void CloseOutputMatrixFile(TOutputMatrixFile& f);
 
 // The output files of one module run, put in place together when the run ends
 // well. While one is alive, CloseOutputMatrixFile leaves each closed output
-// beside its file; Commit renames them all over their files (E_Morvapc
-// kMatrixWriteError when one cannot be). Dropped without Commit (the run
+// beside its file; Commit puts them all in place as one (rtl::CommitTogether;
+// E_Morvapc kMatrixWriteError when one cannot be, and those put in place
+// before it are put back). Dropped without Commit (the run
 // raised, or was cancelled), it removes them: every previous file stays as it
 // was, and no partial output is left to stand in a re-run's way.
 class TRunOutputs {
@@ -247,8 +249,8 @@ class TRunOutputs {
 
   // The outputs the run opened and did not put in place, by their names as
   // the run gave them: after a failure, all of them; after a failed Commit,
-  // those it did not reach, and the one it failed on unless that one is
-  // damaged.
+  // all but those written in place before the failure (or that could not be
+  // put back) and the one it damaged.
   std::vector<std::string> Unwritten() const;
   // The output a failed Commit damaged: one written in place whose old
   // bytes were partly overwritten when the write failed (see AtomicFile).

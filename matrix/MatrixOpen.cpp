@@ -14,6 +14,7 @@
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
 #include "rtl/Exception.h"
+#include "rtl/ScopeGuard.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void RefuseFolder(const std::string& fullName, std::string_view refusal, bool fo
 char OutputMode(const std::string& fullName, bool wholeOnly) {
   char mode = OverWriteMode();
   if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
-  if (mode == '?') mode = AskOverwriteAppend(fullName);
+  if (mode == '?') mode = AskOverwriteAppend(fullName, !wholeOnly);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
   return mode;
@@ -129,8 +130,8 @@ void TInputFileCloser::operator()(rtl::TextReader* f) const {
   delete f;
 }
 
-char AskOverwriteAppend(const std::string& fullName) {
-  const int result = Hooks().overwritePrompt ? Hooks().overwritePrompt(fullName) : 0;
+char AskOverwriteAppend(const std::string& fullName, bool mayAppend) {
+  const int result = Hooks().overwritePrompt ? Hooks().overwritePrompt(fullName, mayAppend) : 0;
   if (result == kPromptOverwrite) return 'O';
   if (result == kPromptAppend) return 'A';
   return 'F';
@@ -218,17 +219,12 @@ void TRunOutputs::Add(rtl::AtomicFile file) { pending_.push_back(std::move(file)
 void TRunOutputs::Commit() {
   std::vector<rtl::AtomicFile> pending = std::move(pending_);
   pending_.clear();
-  GuardMatrixWrite([&] {
-    for (rtl::AtomicFile& file : pending) {
-      try {
-        file.Commit();
-      } catch (const rtl::EInPlaceWriteError& error) {
-        if (error.Damaged()) damaged_.push_back(file.Target());
-        throw;
-      }
-      written_.push_back(file.Target());
-    }
+  rtl::CommitOutcome outcome;
+  const rtl::ScopeExit record([&] {
+    written_ = std::move(outcome.placed);
+    damaged_ = std::move(outcome.damaged);
   });
+  GuardMatrixWrite([&] { rtl::CommitTogether(pending, outcome); });
 }
 
 namespace {

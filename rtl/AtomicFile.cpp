@@ -9,7 +9,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "rtl/Exception.h"
 #include "rtl/FileLock.h"
@@ -67,42 +70,78 @@ const std::string& HostTag() {
   return tag;
 }
 
-// Temporary names of a target in a folder: Prefix + process id + "-" + 8 hex
-// digits + Suffix.
+// Names of a target's files in a folder: Prefix + process id + "-" + a
+// number in hex digits + Suffix. Temporary files take 8 random digits and a
+// name cut short enough for the longest name a folder entry may have; the
+// files a commit keeps take the new file's inode number in 16 digits and the
+// target's whole name, so that they never stand for another target.
 struct TemporaryNames {
   fs::path folder;
   std::string prefix;
   std::string suffix;
+  int digits = 8;
 
   TemporaryNames(const std::string& target, const std::string& in) : folder(in) {
-    // Short enough for the longest name a folder entry may have.
     prefix = "." + fs::path(target).filename().string().substr(0, 100) + ".~";
     suffix = "-" + HostTag() + ".tmp";
   }
 
-  std::string Make(unsigned random) const {
-    char middle[40];
-    std::snprintf(middle, sizeof middle, "%ld-%08x", static_cast<long>(getpid()), random);
+  // The names of what a commit keeps of the target: ending ".old" for the
+  // replaced file, ".new" for the mark that there was none.
+  static TemporaryNames Kept(const std::string& target, bool hadOld) {
+    TemporaryNames names(target, FolderOf(target));
+    names.prefix = "." + fs::path(target).filename().string() + ".~";
+    names.suffix = "-" + HostTag() + (hadOld ? ".old" : ".new");
+    names.digits = 16;
+    return names;
+  }
+
+  std::string Make(std::uint64_t number) const {
+    char middle[48];
+    std::snprintf(middle, sizeof middle, "%ld-%0*llx", static_cast<long>(getpid()), digits,
+                  static_cast<unsigned long long>(number));
     return (folder / (prefix + middle + suffix)).string();
   }
 
-  // The process id in a temporary name of this target, or 0 for any other name.
-  long OwnerOf(std::string_view entry) const {
+  struct Parts {
+    long pid = 0;
+    std::uint64_t number = 0;
+  };
+
+  // The process id and the number in a name of this target, or nothing for any other name.
+  std::optional<Parts> Parse(std::string_view entry) const {
     if (entry.size() <= prefix.size() + suffix.size() || !entry.starts_with(prefix) || !entry.ends_with(suffix)) {
-      return 0;
+      return std::nullopt;
     }
     entry = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
     const size_t dash = entry.find('-');
-    if (dash == 0 || dash == std::string_view::npos || entry.size() - dash - 1 != 8) return 0;
-    long pid = 0;
+    if (dash == 0 || dash == std::string_view::npos || entry.size() - dash - 1 != static_cast<size_t>(digits)) {
+      return std::nullopt;
+    }
+    Parts parts;
     for (char c : entry.substr(0, dash)) {
-      if (c < '0' || c > '9' || pid > 99999999) return 0;
-      pid = pid * 10 + (c - '0');
+      if (c < '0' || c > '9' || parts.pid > 99999999) return std::nullopt;
+      parts.pid = parts.pid * 10 + (c - '0');
     }
     for (char c : entry.substr(dash + 1)) {
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+      const bool digit = c >= '0' && c <= '9';
+      if (!digit && !(c >= 'a' && c <= 'f')) return std::nullopt;
+      parts.number = parts.number * 16 + static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
     }
-    return pid;
+    return parts;
+  }
+
+  // The process id and the number of an inner temporary file: one that an
+  // AtomicFile of a temporary file of the target made ("." + that name + ".~"
+  // + ...), as writers that take a path once did.
+  std::optional<Parts> ParseInner(std::string_view entry) const {
+    const std::string joint = suffix + ".~";
+    const size_t split = entry.find(joint);
+    if (!entry.starts_with(".") || split == std::string_view::npos ||
+        !Parse(entry.substr(1, split + suffix.size() - 1))) {
+      return std::nullopt;
+    }
+    return Parse(prefix + std::string(entry.substr(split + joint.size())));
   }
 };
 
@@ -115,10 +154,86 @@ void RemoveStale(const TemporaryNames& names) noexcept {
   try {
     std::error_code ec;
     for (fs::directory_iterator it(names.folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const long owner = names.OwnerOf(it->path().filename().string());
-      if (owner > 0 && ProcessEnded(owner)) unlink(it->path().c_str());
+      const auto parts = names.Parse(it->path().filename().string());
+      if (parts && ProcessEnded(parts->pid)) unlink(it->path().c_str());
     }
   } catch (...) {  // a folder that cannot be listed keeps what it holds
+  }
+}
+
+// What became of a file that a commit kept.
+enum class PutBack {
+  Done,        // the target holds what it held before the commit again
+  Untouched,   // the commit had not replaced the target yet
+  Superseded,  // the new file is not there: another file (or none) has taken its place since
+  Failed,      // the new file stays (errno tells why)
+};
+
+// Undoes a commit of `target` that kept its old file under the name `kept`
+// (or, `hadOld` false, marked there that there was none): while the target is
+// still the file `placed` that the commit put there, or there is none, the old
+// file takes its place again (or the new one is removed). Where another file
+// has taken the place since, it stays, and so does the kept file unless
+// `dropSuperseded`. Only calls that a signal handler may make.
+PutBack PutBackKept(const char* kept, const char* target, ino_t placed, bool hadOld, bool dropSuperseded) noexcept {
+  struct stat now {};
+  struct stat old {};
+  if (lstat(target, &now) != 0) {
+    if (errno != ENOENT) return PutBack::Failed;
+    if (!hadOld) {
+      unlink(kept);
+      return PutBack::Superseded;
+    }
+    return rename(kept, target) == 0 ? PutBack::Done : PutBack::Failed;
+  }
+  // The kept file is the target itself when the commit stopped before replacing it.
+  if (hadOld && lstat(kept, &old) == 0 && old.st_dev == now.st_dev && old.st_ino == now.st_ino) {
+    unlink(kept);
+    return PutBack::Untouched;
+  }
+  if (now.st_ino != placed) {
+    if (!hadOld || dropSuperseded) unlink(kept);
+    return PutBack::Superseded;
+  }
+  if (!hadOld) {
+    if (unlink(target) != 0) return PutBack::Failed;
+    unlink(kept);
+    return PutBack::Done;
+  }
+  return rename(kept, target) == 0 ? PutBack::Done : PutBack::Failed;
+}
+
+LeftoverNotice& Notice() {
+  static LeftoverNotice notice;
+  return notice;
+}
+
+void Tell(const std::string& text) noexcept {
+  try {
+    if (Notice()) Notice()(text);
+  } catch (...) {  // the notice cannot be given: what was done stays done
+  }
+}
+
+// A file that an ended process kept of a target while putting it in place
+// with other files.
+struct Leftover {
+  fs::path kept;
+  ino_t placed;
+  bool hadOld;
+};
+
+// Puts back what the ended process kept, and says what was found.
+void Recover(const std::string& target, const Leftover& leftover) {
+  switch (PutBackKept(leftover.kept.c_str(), target.c_str(), leftover.placed, leftover.hadOld, false)) {
+    case PutBack::Done: Tell(std::string(leftover.hadOld ? kPutBackAfterStop : kRemovedAfterStop) + target); break;
+    case PutBack::Untouched: break;
+    case PutBack::Superseded:
+      if (leftover.hadOld) Tell(std::string(kKeptAfterStop) + leftover.kept.string());
+      break;
+    case PutBack::Failed:
+      Tell(std::string(kKeptAfterStop) + leftover.kept.string() + " (" + SystemReason() + ")");
+      break;
   }
 }
 
@@ -263,6 +378,37 @@ bool TakeOver(int descriptor, const struct stat& old) {
   return (made.st_uid == old.st_uid && made.st_gid == old.st_gid) || fchown(descriptor, old.st_uid, old.st_gid) == 0;
 }
 
+// A copy of the old file under the name `kept`, where the file system makes no
+// second name of a file: its bytes (or the link), permission bits and, where
+// the user may, its owner. False, with errno set, when it cannot be made.
+bool CopyOld(const std::string& from, const std::string& kept, const struct stat& old) {
+  if (S_ISLNK(old.st_mode)) {
+    std::string to(static_cast<size_t>(old.st_size) + 1, '\0');
+    const ssize_t n = readlink(from.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    to.resize(static_cast<size_t>(n));
+    return symlink(to.c_str(), kept.c_str()) == 0;
+  }
+  const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  bool ok = CopyInto(from, out);
+  if (ok) TakeOver(out, old);  // a user who may not give the copy away keeps it
+  ok = ok && fchmod(out, old.st_mode & 07777) == 0 && fsync(out) == 0;
+  const int reason = errno;
+  ok = close(out) == 0 && ok;
+  if (!ok) {
+    unlink(kept.c_str());
+    errno = reason;
+  }
+  return ok;
+}
+
+// The mark that a commit found no file where it put the new one.
+bool MakeMark(const std::string& kept) {
+  const int mark = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  return mark >= 0 && close(mark) == 0;
+}
+
 // The temporary files of this process, for the signal handler: slots of
 // copied names, each taken and given back with one atomic exchange.
 constexpr size_t kRegisteredLimit = 256;
@@ -292,8 +438,55 @@ void Unregister(const std::string& path) noexcept {
   }
 }
 
+// True when the path is a temporary file of this process's own.
+bool OwnTemporary(const std::string& path) noexcept {
+  for (std::atomic<char*>& slot : Registered()) {
+    const char* held = slot.load();
+    if (held != nullptr && path == held) return true;
+  }
+  return false;
+}
+
+// The files that commits of this process keep until all their files are in
+// place, for the signal handler, as the temporary files are.
+struct KeptRecord {
+  std::string kept;
+  std::string target;
+  ino_t placed;
+  bool hadOld;
+};
+
+std::array<std::atomic<KeptRecord*>, kRegisteredLimit>& KeptRecords() {
+  static std::array<std::atomic<KeptRecord*>, kRegisteredLimit> slots{};
+  return slots;
+}
+
+void RegisterKept(const std::string& kept, const std::string& target, ino_t placed, bool hadOld) {
+  auto* record = new KeptRecord{kept, target, placed, hadOld};
+  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
+    KeptRecord* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, record)) return;
+  }
+  delete record;  // all slots taken: the next writer of the file puts it back
+}
+
+void UnregisterKept(const std::string& kept) noexcept {
+  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
+    KeptRecord* held = slot.load();
+    if (held != nullptr && held->kept == kept && slot.compare_exchange_strong(held, nullptr)) {
+      delete held;
+      return;
+    }
+  }
+}
+
 void RemoveTemporariesAndEnd(int signal) {
   const int saved = errno;
+  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
+    if (const KeptRecord* record = slot.load()) {
+      PutBackKept(record->kept.c_str(), record->target.c_str(), record->placed, record->hadOld, true);
+    }
+  }
   for (std::atomic<char*>& slot : Registered()) {
     if (const char* path = slot.load()) unlink(path);
   }
@@ -356,21 +549,30 @@ void RemoveTemporariesOnSignals() {
   }
 }
 
+LeftoverNotice InstallLeftoverNotice(LeftoverNotice notice) { return std::exchange(Notice(), std::move(notice)); }
+
 AtomicFile::AtomicFile(const std::string& target, Mode mode, Link link)
     : name_(target), target_(link == Link::Follow ? ReplacedFile(target) : target), mode_(mode) {
-  struct stat existing {};
-  const bool found = (link == Link::Follow ? stat(target_.c_str(), &existing) : lstat(target_.c_str(), &existing)) == 0;
-  // A link that gives way to the new file hands nothing of its own on to it.
-  const bool exists = found && !S_ISLNK(existing.st_mode);
   const bool append = mode == Mode::Append;
-  errno = 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    way_ = Way::Device;
-    temporary_ = target_;
-    descriptor_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
-    if (descriptor_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
+  if (OwnTemporary(target_)) {
+    StartDirect(append);
     return;
   }
+  struct stat existing {};
+  const auto look = [&] {
+    const bool found =
+        (link == Link::Follow ? stat(target_.c_str(), &existing) : lstat(target_.c_str(), &existing)) == 0;
+    // A link that gives way to the new file hands nothing of its own on to it.
+    return found && !S_ISLNK(existing.st_mode);
+  };
+  if (look() && !S_ISREG(existing.st_mode)) {
+    StartDirect(append);
+    return;
+  }
+  RemoveStaleTemporaries(target_);
+  // That may have put an old file back.
+  const bool exists = look();
+  errno = 0;
 
   const ScopeFail drop([this] { Discard(); });
   if (exists) {
@@ -379,7 +581,6 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode, Link link)
     targetDescriptor_ = open(target_.c_str(), (append ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY);
     if (targetDescriptor_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
   }
-  RemoveStaleTemporaries(target_);
   if (StartTemporary(FolderOf(target_))) {
     if (!exists || TakeOver(descriptor_, existing)) {
       if (exists) finalMode_ = existing.st_mode & 07777;
@@ -403,11 +604,15 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       targetDescriptor_(std::exchange(other.targetDescriptor_, -1)),
       finalMode_(other.finalMode_),
       mode_(other.mode_),
-      way_(other.way_) {}
+      way_(other.way_),
+      kept_(std::exchange(other.kept_, {})),
+      hadOld_(other.hadOld_),
+      placed_(other.placed_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    Settle();
     name_ = std::move(other.name_);
     target_ = std::move(other.target_);
     temporary_ = std::exchange(other.temporary_, {});
@@ -416,8 +621,31 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     finalMode_ = other.finalMode_;
     mode_ = other.mode_;
     way_ = other.way_;
+    kept_ = std::exchange(other.kept_, {});
+    hadOld_ = other.hadOld_;
+    placed_ = other.placed_;
   }
   return *this;
+}
+
+// A file put in place with others that is dropped before the others are
+// stands as it is.
+AtomicFile::~AtomicFile() {
+  Discard();
+  Settle();
+}
+
+// The target itself takes the bytes: a device, a pipe, or a temporary file of
+// another AtomicFile of this process, which that one commits or drops.
+void AtomicFile::StartDirect(bool append) {
+  way_ = Way::Device;
+  temporary_ = target_;
+  errno = 0;
+  descriptor_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+  if (descriptor_ < 0) {
+    temporary_.clear();
+    throw EInOutError("Cannot create file " + name_, SystemReason());
+  }
 }
 
 // Creates a temporary file of the target in the folder, readable by its
@@ -442,6 +670,7 @@ bool AtomicFile::StartTemporary(const std::string& folder) {
         return false;
       }
       finalMode_ = made.st_mode & 07777;
+      placed_ = made.st_ino;
       return true;
     }
     if (errno != EEXIST) break;
@@ -495,17 +724,22 @@ void AtomicFile::CopyIntoTarget() {
 // Way::Replace, appending: under the lock of the folder (which exists before
 // the file does) and of the file, a new file of its bytes and then the new
 // ones takes its place, or the new bytes become the file when there is none.
-void AtomicFile::CommitAppend() {
+void AtomicFile::CommitAppend(bool keepOld) {
   const FolderLock folder(FolderOf(target_), name_, false);
   for (;;) {
     errno = 0;
     const int old = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
     if (old < 0) {
+      if (errno != ENOENT) throw EInOutError("Cannot replace file " + name_, SystemReason());
       // No file yet: the new bytes become it, unless another writer made it meanwhile.
-      if (errno == ENOENT && RenameNoReplace(temporary_, target_)) {
+      if (keepOld) KeepOld();
+      if (RenameNoReplace(temporary_, target_)) {
         Unregister(std::exchange(temporary_, {}));
         return;
       }
+      const int reason = errno;
+      Settle();
+      errno = reason;
       if (errno == EEXIST) continue;
       throw EInOutError("Cannot replace file " + name_, SystemReason());
     }
@@ -523,12 +757,19 @@ void AtomicFile::CommitAppend() {
     if (!CopyBytes(old, longer.descriptor_) || !CopyInto(temporary_, longer.descriptor_)) {
       throw EInOutError("Error writing file " + name_, SystemReason());
     }
-    longer.Commit();
+    longer.PutInPlace(keepOld);
+    kept_ = std::exchange(longer.kept_, {});
+    hadOld_ = longer.hadOld_;
+    placed_ = longer.placed_;
     return;
   }
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Commit() { PutInPlace(false); }
+
+// Puts the bytes in place; with `keepOld`, a file that replaces its target
+// keeps what it replaces, for Undo.
+void AtomicFile::PutInPlace(bool keepOld) {
   if (temporary_.empty()) throw EInOutError("File not open for writing: " + name_);
   const ScopeExit done([this] { Discard(); });
   SyncTemporary();
@@ -537,16 +778,62 @@ void AtomicFile::Commit() {
     case Way::Copy: CopyIntoTarget(); break;
     case Way::Replace:
       if (mode_ == Mode::Append) {
-        CommitAppend();
+        CommitAppend(keepOld);
         break;
       }
+      if (keepOld) KeepOld();
       errno = 0;
       if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int reason = errno;
+        Settle();
+        errno = reason;
         throw EInOutError("Cannot replace file " + name_, SystemReason());
       }
       Unregister(std::exchange(temporary_, {}));
       break;
   }
+}
+
+// Keeps the target that the new file is about to replace under a hidden name
+// beside it: a second name of the file (a copy where the file system has
+// none), or a mark that there is no file. A name too long for the folder
+// keeps nothing: that file cannot be put back.
+void AtomicFile::KeepOld() {
+  struct stat old {};
+  errno = 0;
+  const bool found = lstat(target_.c_str(), &old) == 0;
+  if (!found && errno != ENOENT) throw EInOutError("Cannot replace file " + name_, SystemReason());
+  const std::string kept = TemporaryNames::Kept(target_, found).Make(placed_);
+  if (fs::path(kept).filename().string().size() > NAME_MAX) return;
+  RegisterKept(kept, target_, placed_, found);
+  errno = 0;
+  const bool made = found ? link(target_.c_str(), kept.c_str()) == 0 || (errno != EEXIST && CopyOld(target_, kept, old))
+                          : MakeMark(kept);
+  if (!made) {
+    const int reason = errno;
+    UnregisterKept(kept);
+    errno = reason;
+    throw EInOutError("Cannot replace file " + name_, SystemReason());
+  }
+  kept_ = kept;
+  hadOld_ = found;
+}
+
+// Undoes PutInPlace(true): true when the target no longer holds the new bytes.
+bool AtomicFile::Undo() noexcept {
+  if (kept_.empty()) return false;
+  const PutBack result = PutBackKept(kept_.c_str(), target_.c_str(), placed_, hadOld_, true);
+  UnregisterKept(kept_);
+  kept_.clear();
+  return result != PutBack::Failed;
+}
+
+// Removes what PutInPlace(true) kept: the new file stands.
+void AtomicFile::Settle() noexcept {
+  if (kept_.empty()) return;
+  unlink(kept_.c_str());
+  UnregisterKept(kept_);
+  kept_.clear();
 }
 
 // Closes and removes the temporary file, and lets the signal handler forget it.
@@ -570,8 +857,68 @@ void AtomicFile::Discard() noexcept {
 
 void AtomicFile::RemoveStaleTemporaries(const std::string& target) noexcept {
   try {
-    RemoveStale(TemporaryNames(target, FolderOf(target)));
-  } catch (...) {  // names that cannot be made remove nothing
+    const TemporaryNames temporaries(target, FolderOf(target));
+    const TemporaryNames old = TemporaryNames::Kept(target, true);
+    const TemporaryNames none = TemporaryNames::Kept(target, false);
+    std::vector<Leftover> leftovers;
+    std::error_code ec;
+    for (fs::directory_iterator it(temporaries.folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      for (const auto& parts : {temporaries.Parse(entry), temporaries.ParseInner(entry)}) {
+        if (parts && ProcessEnded(parts->pid)) unlink(it->path().c_str());
+      }
+      for (const TemporaryNames* kept : {&old, &none}) {
+        if (const auto parts = kept->Parse(entry); parts && ProcessEnded(parts->pid)) {
+          leftovers.push_back({it->path(), static_cast<ino_t>(parts->number), kept == &old});
+        }
+      }
+    }
+    for (const Leftover& leftover : leftovers) Recover(target, leftover);
+  } catch (...) {  // a folder that cannot be listed keeps what it holds
+  }
+}
+
+void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome) {
+  outcome = {};
+  std::vector<AtomicFile*> order;
+  for (AtomicFile& file : files) {
+    if (file.way_ == AtomicFile::Way::Replace) order.push_back(&file);
+  }
+  for (AtomicFile& file : files) {
+    if (file.way_ != AtomicFile::Way::Replace) order.push_back(&file);
+  }
+  const bool keep = files.size() > 1;
+  std::vector<AtomicFile*> done;
+  AtomicFile* current = nullptr;
+  // Puts back what is in place and drops the rest.
+  const auto undo = [&] {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      if (!(*it)->Undo()) outcome.placed.push_back((*it)->Target());
+    }
+    for (AtomicFile& file : files) file.Discard();
+  };
+  try {
+    // Every file is whole on the disk before the first takes its place.
+    for (AtomicFile* file : order) {
+      if (file->temporary_.empty()) throw EInOutError("File not open for writing: " + file->name_);
+      file->SyncTemporary();
+    }
+    for (AtomicFile* file : order) {
+      current = file;
+      file->PutInPlace(keep);
+      done.push_back(file);
+    }
+  } catch (const EInPlaceWriteError& error) {
+    if (error.Damaged()) outcome.damaged.push_back(current->Target());
+    undo();
+    throw;
+  } catch (...) {
+    undo();
+    throw;
+  }
+  for (AtomicFile* file : done) {
+    file->Settle();
+    outcome.placed.push_back(file->Target());
   }
 }
 

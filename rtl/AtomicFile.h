@@ -32,9 +32,13 @@
 //
 // A target that exists and is no regular file (a device such as /dev/full, a
 // pipe) cannot be replaced: it is written in place and TemporaryPath() is the
-// target itself. A symbolic link to a file keeps being a link: the file it
-// leads to is replaced (Link::Follow), unless the link itself is to be
-// replaced by the new file, what it leads to staying untouched (Link::Replace).
+// target itself. So is a temporary file of another AtomicFile of this process
+// (a library that writes a file by its name through an AtomicFile of its own
+// writes straight into the caller's temporary file, which keeps its owner-only
+// bits until the caller commits). A symbolic link to a file keeps being a
+// link: the file it leads to is replaced (Link::Follow), unless the link
+// itself is to be replaced by the new file, what it leads to staying untouched
+// (Link::Replace).
 //
 // Appending: the temporary file holds the new bytes alone. Commit holds the
 // lock of the target's folder and then that of the file (advisory locks,
@@ -50,10 +54,25 @@
 // longer runs; it never stands in the way, since every writer makes its own.
 // A program that calls RemoveTemporariesOnSignals removes them also when it is
 // stopped by a signal it can catch.
+//
+// Several files put in place as one (CommitTogether) keep each replaced file
+// under a hidden name, "." + the target's name + ".~" + process id, the new
+// file's inode number and the host name, + ".old" (or a mark ending in ".new"
+// where there was no file), until every file is in place; a failure part-way
+// puts the replaced files back. A process stopped by a signal it can catch
+// puts them back too. One killed in between leaves them: the next AtomicFile
+// of such a target puts the old file back when the target is still the one the
+// stopped process put there (or removes the file it made where there was
+// none), leaves the kept file where another file has taken the target's place
+// since, and tells the installed notice (InstallLeftoverNotice) what it found.
+
+#include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/Exception.h"
 
@@ -78,6 +97,11 @@ class EInPlaceWriteError : public EInOutError {
 // The notes of a file written in place that a failure kept as it was, or damaged.
 inline constexpr std::string_view kKeptInPlace = "The file was kept as it was: ";
 inline constexpr std::string_view kDamagedInPlace = "The file is damaged: ";
+// The notices of what a process killed while putting files in place left.
+inline constexpr std::string_view kPutBackAfterStop =
+    "A run that was stopped had replaced this file; it was put back as it was: ";
+inline constexpr std::string_view kRemovedAfterStop = "A run that was stopped had made this file; it was removed: ";
+inline constexpr std::string_view kKeptAfterStop = "A run that was stopped kept the file it replaced as: ";
 
 // Writes all bytes to a descriptor, going on after a partial write or an
 // interruption by a signal; false, with errno set, when a write fails.
@@ -85,9 +109,33 @@ bool WriteAll(int descriptor, const char* data, std::size_t size);
 
 // Removes the temporary files of this process's AtomicFiles when a signal
 // that ends it (hang-up, interrupt, quit, terminate, broken pipe, abort) arrives,
-// then ends it as the signal would have. A signal the process ignores stays
-// ignored.
+// and puts back the files a CommitTogether under way had replaced, then ends
+// it as the signal would have. A signal the process ignores stays ignored.
 void RemoveTemporariesOnSignals();
+
+// Told, as a line of text naming the file, what an AtomicFile found left of a
+// process killed while it put several files in place, and what it did with
+// it. Replaces the installed notice and returns the previous one; none is
+// installed at first.
+using LeftoverNotice = std::function<void(const std::string& text)>;
+LeftoverNotice InstallLeftoverNotice(LeftoverNotice notice);
+
+class AtomicFile;
+
+// What CommitTogether left: the files (as named) that hold their new bytes,
+// and the one that a failed write in place damaged.
+struct CommitOutcome {
+  std::vector<std::string> placed;
+  std::vector<std::string> damaged;
+};
+
+// Puts the files in place as one: first those that replace their targets,
+// then those written in place, which no later failure can undo. When one
+// fails, the files put in place before it are put back as they were (absent
+// where there was none) and its error is raised; `outcome` then names the
+// files written in place before it, which stay new, and any file that could
+// not be put back. The files are committed or dropped either way.
+void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome);
 
 class AtomicFile {
  public:
@@ -110,7 +158,7 @@ class AtomicFile {
   AtomicFile& operator=(AtomicFile&& other) noexcept;
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
-  ~AtomicFile() { Discard(); }
+  ~AtomicFile();
 
   // The file as the caller named it.
   const std::string& Target() const { return name_; }
@@ -131,22 +179,30 @@ class AtomicFile {
   // Closes and removes the temporary file; the target stays as it was.
   void Discard() noexcept;
 
-  // Removes this host's temporary files of the target whose process has ended.
+  // Removes this host's temporary files of the target whose process has
+  // ended, and puts back what such a process kept of it (see above).
   static void RemoveStaleTemporaries(const std::string& target) noexcept;
 
  private:
+  friend void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome);
+
   // How the bytes reach the target.
   enum class Way {
     Replace,  // the temporary file beside the target is renamed over it
     Copy,     // the target, opened at the start, takes the bytes on Commit
-    Device,   // the target itself is written (no regular file)
+    Device,   // the target itself is written (no regular file, or a temporary file of ours)
   };
 
+  void StartDirect(bool append);
   bool StartTemporary(const std::string& folder);
   void StartCopy();
   void SyncTemporary();
-  void CommitAppend();
+  void PutInPlace(bool keepOld);
+  void CommitAppend(bool keepOld);
   void CopyIntoTarget();
+  void KeepOld();
+  bool Undo() noexcept;
+  void Settle() noexcept;
   void Forget() noexcept;
 
   std::string name_;
@@ -157,6 +213,11 @@ class AtomicFile {
   unsigned finalMode_ = 0600;  // Way::Replace: the permission bits the file gets on Commit
   Mode mode_ = Mode::Create;
   Way way_ = Way::Replace;
+  // Way::Replace, once in place as one of several: the hidden name of the file
+  // it replaced (or of the mark that there was none), until Settle or Undo.
+  std::string kept_;
+  bool hadOld_ = false;
+  ino_t placed_ = 0;  // the inode of the new file
 };
 
 }  // namespace rtl

@@ -13,7 +13,8 @@ constexpr plat::ModalResult oafAppend = plat::mrYes;
 constexpr plat::ModalResult oafCancel = plat::mrCancel;
 
 // Shows the question for the full file name, modal; returns the modal result.
-using TAskOafPrompt = std::function<plat::ModalResult(const std::string& fullName)>;
+// `mayAppend` is false for a file that is never appended to (a picture).
+using TAskOafPrompt = std::function<plat::ModalResult(const std::string& fullName, bool mayAppend)>;
 
 // Makes prompt the question that opening an existing output file asks.
 void InstallOverwritePrompt(TAskOafPrompt prompt);

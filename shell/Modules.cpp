@@ -150,18 +150,27 @@ void RunHoldingErrorBox(const TModuleRec& module, std::span<const TParamRec> par
 // outputs it left unwritten, if any.
 void ListRunEnd(std::string_view reason, const TRunOutputs& outputs) noexcept {
   try {
-    if (!reason.empty()) {
-      ListingWriteLine("");
-      ListingWriteLine("Run stopped: " + std::string(reason));
-    }
-    for (const std::string& name : outputs.Damaged()) ListingWriteLine("Output file damaged: " + name);
-    for (const std::string& name : outputs.Unwritten()) ListingWriteLine("Output file not written: " + name);
+    ::ListRunEnd(reason, outputs.Damaged(), outputs.Unwritten());
   } catch (...) {
-    // The listing cannot take the lines: the error that ended the run goes on.
+    // The names cannot be had: the error that ended the run goes on.
   }
 }
 
 }  // namespace
+
+void ListRunEnd(std::string_view reason, const std::vector<std::string>& damaged,
+                const std::vector<std::string>& unwritten) noexcept {
+  try {
+    if (!reason.empty()) {
+      ListingWriteLine("");
+      ListingWriteLine("Run stopped: " + std::string(reason));
+    }
+    for (const std::string& name : damaged) ListingWriteLine("Output file damaged: " + name);
+    for (const std::string& name : unwritten) ListingWriteLine("Output file not written: " + name);
+  } catch (...) {
+    // The listing cannot take the lines: the error that ended the run goes on.
+  }
+}
 
 std::int32_t TParamRec::ItemWidth() const {
   std::size_t width = 0;

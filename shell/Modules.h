@@ -128,6 +128,14 @@ void DescribeModule(std::int32_t number, TModuleRec& module);
 //   "Output file not written: <name>" for each output it had opened.
 void CallRunRoutine(const TModuleRec& module, std::span<const TParamRec> params);
 
+// Ends a run's listing as CallRunRoutine does: when `reason` is not empty, an
+// empty line and "Run stopped: <reason>"; then "Output file damaged: <name>"
+// for each damaged file and "Output file not written: <name>" for each file
+// not written. Another step of a run that writes files (saving its plots)
+// ends the listing so too.
+void ListRunEnd(std::string_view reason, const std::vector<std::string>& damaged,
+                const std::vector<std::string>& unwritten) noexcept;
+
 // A client's working copy of a module's parameter table.
 class TWorkingParams {
  public:

@@ -5,8 +5,10 @@
 // met with the given overwrite question, and one that is not written over
 // stops a batch (a dialog's run notes it in the listing), and a wait for a
 // file that another program holds locked shows in the run's status and ends
-// at Cancel. Message boxes and the window list are the caller's (the windows,
-// or a headless driver's doubles).
+// at Cancel; what a killed run left of its files half put in place, found
+// by a later writer, shows in the run's status and the listing. Message boxes
+// and the window list are the caller's (the windows, or a headless driver's
+// doubles).
 
 #include "rtl/FileLock.h"
 #include "shell/Ask_oaf.h"

@@ -87,8 +87,9 @@ void Task_oafF::LayOutName() {
   SetClientSize(existsLeft + kExistsWidth + kMargin, buttonsTop + kButtonHeight + 12);
 }
 
-plat::ModalResult ShowOverwriteQuestion(const std::string& fullName) {
+plat::ModalResult ShowOverwriteQuestion(const std::string& fullName, bool mayAppend) {
   auto ask = std::make_unique<Task_oafF>();
   ask->FileText().SetText(fullName);
+  ask->AppendBtn().SetEnabled(mayAppend);
   return ask->ShowModal();
 }

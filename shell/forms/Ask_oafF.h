@@ -36,5 +36,6 @@ class Task_oafF : public plat::Form {
   std::vector<std::string> nameLines_;
 };
 
-// The overwrite question as the matrix files ask it: the window, modal.
-plat::ModalResult ShowOverwriteQuestion(const std::string& fullName);
+// The overwrite question as the matrix files ask it: the window, modal; its
+// Append button is off for a file that is never appended to.
+plat::ModalResult ShowOverwriteQuestion(const std::string& fullName, bool mayAppend = true);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,8 @@ std::string TemporaryNameOf(const fs::path& target, long pid) {
   return name;
 }
 
+// The next writer of a file removes the temporary files of it that ended
+// processes left (and a temporary file made of one of them), and no other.
 TEST(AtomicFile, TemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
   const fs::path folder = TestFolder();
   const fs::path target = folder / "out.qmx";
@@ -214,7 +217,10 @@ TEST(AtomicFile, TemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
   const std::string otherTarget = TemporaryNameOf(folder / "other.qmx", EndedProcess());
   std::string otherHost = ended;
   otherHost.insert(otherHost.size() - 4, "x");
-  for (const std::string& name : {ended, running, otherTarget, otherHost}) Make(folder / name, "stale");
+  // A temporary file of a temporary file, as writers that take a path once made.
+  const std::string inner =
+      "." + ended + TemporaryNameOf(target, EndedProcess()).substr(target.filename().string().size() + 1);
+  for (const std::string& name : {ended, running, otherTarget, otherHost, inner}) Make(folder / name, "stale");
 
   rtl::TextWriter writer(target.string());
   writer.Write("new");
@@ -222,6 +228,187 @@ TEST(AtomicFile, TemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
   std::vector<std::string> expected = {"out.qmx", running, otherTarget, otherHost};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(folder), expected);
+}
+
+// The name under which a commit of process `pid` that put the file `placed`
+// in place keeps what it replaced (ending ".old") or marks that there was
+// nothing (".new"), made from the temporary name this process uses.
+std::string KeptNameOf(const fs::path& target, long pid, ino_t placed, const std::string& ending) {
+  std::string name = TemporaryNameOf(target, pid);
+  const size_t random = name.find('-', name.find(".~")) + 1;
+  char number[17];
+  std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(placed));
+  name.replace(random, 8, number);
+  name.replace(name.size() - 4, 4, ending);
+  return name;
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_ino;
+}
+
+// Files put in place as one: when one cannot take its place, those put in
+// place before it are put back, an old file as it was and a new one removed,
+// and the error is raised; nothing hidden is left, whether they all went in
+// place or none.
+TEST(AtomicFile, FilesPutInPlaceTogetherAreAllPutBackWhenOneFails) {
+  const fs::path folder = TestFolder();
+  const fs::path old = folder / "old.qmx";
+  const fs::path fresh = folder / "fresh.qmx";
+  const fs::path last = folder / "last.qmx";
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "the last one fails" : "all go in place");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    Make(old, "old");
+    Make(last, "last");
+    fs::permissions(old, fs::perms(0604));
+    std::vector<rtl::AtomicFile> files;
+    for (const fs::path& target : {old, fresh, last}) {
+      files.emplace_back(target.string());
+      ASSERT_TRUE(rtl::WriteAll(files.back().Descriptor(), "new", 3));
+    }
+    // A folder where the last goes: nothing can take its place.
+    if (fails) {
+      fs::remove(last);
+      fs::create_directories(last / "inside");
+    }
+    rtl::CommitOutcome outcome;
+    if (fails) {
+      EXPECT_THROW(rtl::CommitTogether(files, outcome), rtl::EInOutError);
+      EXPECT_EQ(Content(old), "old");
+      EXPECT_FALSE(fs::exists(fresh));
+      EXPECT_TRUE(fs::is_directory(last));
+      EXPECT_EQ(Entries(folder), (std::vector<std::string>{"last.qmx", "old.qmx"}));
+      EXPECT_EQ(outcome.placed, std::vector<std::string>{});
+    } else {
+      rtl::CommitTogether(files, outcome);
+      for (const fs::path& target : {old, fresh, last}) EXPECT_EQ(Content(target), "new") << target;
+      EXPECT_EQ(Entries(folder), (std::vector<std::string>{"fresh.qmx", "last.qmx", "old.qmx"}));
+      EXPECT_EQ(outcome.placed, (std::vector<std::string>{old.string(), fresh.string(), last.string()}));
+    }
+    EXPECT_EQ(fs::status(old).permissions() & fs::perms::all, fs::perms(0604));
+  }
+}
+
+// What a process killed between the files of one commit left: the next
+// writer of such a file puts the old file back where the file is still the
+// one the killed process put there, removes the file it made where there was
+// none, and leaves the kept file where another file has taken the place
+// since; each time it says what it found. What a running process keeps is
+// its own.
+TEST(AtomicFile, WhatAKilledCommitKeptIsPutBackByTheNextWriter) {
+  const fs::path folder = TestFolder();
+  std::vector<std::string> notices;
+  const testsupport::ScopedHook notice(rtl::InstallLeftoverNotice,
+                                       [&](const std::string& text) { notices.push_back(text); });
+  struct Case {
+    const char* name;
+    const char* ending;  // of the kept file
+    bool replacedSince;  // another file took the target's place after the kill
+    bool running;        // the process that kept it still runs
+    const char* after;   // the target, read back before the next writer writes; nullptr: none
+    bool keptStays;
+    std::string said;  // the notice, TARGET and KEPT standing for the files
+  };
+  const Case cases[] = {
+      {"an old file", ".old", false, false, "old", false, std::string(rtl::kPutBackAfterStop) + "TARGET"},
+      {"no file before", ".new", false, false, nullptr, false, std::string(rtl::kRemovedAfterStop) + "TARGET"},
+      {"replaced since", ".old", true, false, "since", true, std::string(rtl::kKeptAfterStop) + "KEPT"},
+      {"no file before, replaced since", ".new", true, false, "since", false, ""},
+      {"a running process", ".old", false, true, "killed", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    const fs::path target = folder / "out.qmx";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    Make(target, "killed");
+    const long pid = c.running ? static_cast<long>(getppid()) : static_cast<long>(EndedProcess());
+    const fs::path kept = folder / KeptNameOf(target, pid, InodeOf(target), c.ending);
+    Make(kept, std::string(c.ending) == ".old" ? "old" : "");
+    if (c.replacedSince) {
+      Make(folder / "since", "since");
+      fs::rename(folder / "since", target);
+    }
+    {
+      rtl::AtomicFile next(target.string());
+      EXPECT_EQ(Content(target), c.after ? std::optional<std::string>(c.after) : std::nullopt);
+    }
+    EXPECT_EQ(fs::exists(kept), c.keptStays);
+    const std::string said = [&] {
+      std::string text = c.said;
+      if (const size_t at = text.find("TARGET"); at != std::string::npos) text.replace(at, 6, target.string());
+      if (const size_t at = text.find("KEPT"); at != std::string::npos) text.replace(at, 4, kept.string());
+      return text;
+    }();
+    EXPECT_EQ(notices, said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said});
+  }
+}
+
+// A new file gets the bits any new file gets (0666 less the umask) however
+// its bytes were written: to the descriptor, by a writer that takes a path
+// and writes through an AtomicFile of its own (a picture library), appended
+// to no file, or put in place with another; while its bytes wait they are
+// their owner's alone, in one temporary file.
+TEST(AtomicFile, ANewFileGetsTheBitsOfAnyNewFile) {
+  const fs::path folder = TestFolder();
+  const mode_t previous = umask(027);
+  const auto waiting = [&](const rtl::AtomicFile& file) {
+    EXPECT_EQ(fs::status(file.TemporaryPath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(folder).size(), 1u) << "one temporary file";
+  };
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> ways = {
+      {"to the descriptor",
+       [&](const fs::path& target) {
+         rtl::AtomicFile file(target.string());
+         rtl::WriteAll(file.Descriptor(), "new", 3);
+         waiting(file);
+         file.Commit();
+       }},
+      {"by a writer that takes a path",
+       [&](const fs::path& target) {
+         rtl::AtomicFile file(target.string());
+         rtl::TextWriter writer(file.TemporaryPath());
+         writer.Write("new");
+         waiting(file);
+         writer.Close();
+         waiting(file);
+         file.Commit();
+       }},
+      {"appended to no file",
+       [&](const fs::path& target) {
+         rtl::AtomicFile file(target.string(), rtl::AtomicFile::Mode::Append);
+         rtl::WriteAll(file.Descriptor(), "new", 3);
+         waiting(file);
+         file.Commit();
+       }},
+      {"put in place with another",
+       [&](const fs::path& target) {
+         std::vector<rtl::AtomicFile> files;
+         files.emplace_back(target.string());
+         rtl::WriteAll(files.back().Descriptor(), "new", 3);
+         waiting(files.back());
+         files.emplace_back((folder / "other.qmx").string());
+         rtl::CommitOutcome outcome;
+         rtl::CommitTogether(files, outcome);
+         fs::remove(folder / "other.qmx");
+       }},
+  };
+  for (const auto& [name, write] : ways) {
+    SCOPED_TRACE(name);
+    const fs::path target = folder / "new.qmx";
+    fs::remove(target);
+    write(target);
+    EXPECT_EQ(Content(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"new.qmx"});
+  }
+  umask(previous);
 }
 
 // Two writers of one file at once, and a reader meanwhile: every read finds

@@ -183,7 +183,7 @@ class OpeningFiles : public ::testing::Test {
  protected:
   OpeningFiles() : old_(InstallMatrixFileHooks({})) {
     InstallConfigHooks();
-    InstallOverwritePrompt([this](const std::string& fullName) {
+    InstallOverwritePrompt([this](const std::string& fullName, bool) {
       asked.push_back(fullName);
       return answer;
     });

@@ -158,7 +158,7 @@ TEST_F(ProgressTest, ShellServicesMakeProgressTheNumericsCancellationPoint) {
   const testsupport::ScopedHook fileHooks(InstallMatrixFileHooks, {});
   const testsupport::ScopedHook abortCheck(InstallAbortCheck, nullptr);
   TListingModel listing("2.02c");
-  InstallShellServices(listing, [](const std::string&) { return oafCancel; });
+  InstallShellServices(listing, [](const std::string&, bool) { return oafCancel; });
   AbortCheck();
   EXPECT_TRUE(dialog.log.empty()) << "the check changes nothing on screen";
   RequestAbort();

@@ -65,7 +65,7 @@ class RunFailure : public ::testing::Test {
  protected:
   RunFailure() {
     oldHooks_ = InstallMatrixFileHooks({});
-    InstallShellServices(listing, [this](const std::string& fullName) {
+    InstallShellServices(listing, [this](const std::string& fullName, bool) {
       asked.push_back(fullName);
       return answer;
     });

@@ -200,19 +200,19 @@ TEST_F(RunOutputs, AppearTogetherWhenTheRunEndsWellAndNeverAfterAFailure) {
   }
 }
 
-// Outputs put in place before one that cannot be are written, and the
-// listing names only those that are not.
-TEST_F(RunOutputs, AFailedCommitNamesTheOutputsItDidNotPutInPlace) {
+// Outputs put in place before one that cannot be are put back (here: the
+// first, new, is removed again), and the listing names every output as not
+// written.
+TEST_F(RunOutputs, AFailedCommitPutsBackWhatItPutInPlaceAndNamesEveryOutput) {
   for (const bool batch : {true, false}) {
     SCOPED_TRACE(batch ? "batch" : "dialog");
     fs::remove_all(second);
     Run(batch, "TAKEN");
-    const bool firstWritten = Content(first) == "first TAKEN\r\n";
+    EXPECT_EQ(Content(first), std::nullopt);
     EXPECT_TRUE(fs::is_directory(second));
     const std::string text = LastSectionText();
     EXPECT_NE(text.find("\nRun stopped: I/O error saving matrix - disk full? ("), std::string::npos) << text;
-    EXPECT_EQ(text.find("Output file not written: " + first.string() + "\n") == std::string::npos, firstWritten)
-        << text;
+    EXPECT_NE(text.find("Output file not written: " + first.string() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Output file not written: " + second.string() + "\n"), std::string::npos) << text;
   }
   fs::remove_all(second);

@@ -752,12 +752,19 @@ TEST_F(MorvapcWindows, TheOverwriteQuestionAnswersByItsButtonsAndEscape) {
     const char* name;
     std::function<void(Task_oafF&)> answer;
     ModalResult result;
+    bool mayAppend = true;  // false: a file never appended to, whose Append button is off
   };
   const Case cases[] = {
       {"append", [](Task_oafF& ask) { ask.AppendBtn().Click(); }, oafAppend},
       {"overwrite", [](Task_oafF& ask) { ask.OverwriteBtn().Click(); }, oafOverwrite},
       {"cancel", [](Task_oafF& ask) { ask.CancelBtn().Click(); }, oafCancel},
       {"escape", [](Task_oafF& ask) { input::PressKey(ask.AppendBtn(), vk::Escape); }, oafCancel},
+      {"a click on Append that is off",
+       [](Task_oafF& ask) {
+         input::Click(ask.AppendBtn());
+         if (ask.GetModalResult() == mrNone) input::PressKey(ask.OverwriteBtn(), vk::Escape);
+       },
+       oafCancel, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -767,7 +774,7 @@ TEST_F(MorvapcWindows, TheOverwriteQuestionAnswersByItsButtonsAndEscape) {
       shown = ask->ShownName() + " / " + ask->Caption();
       c.answer(*ask);
     });
-    EXPECT_EQ(ShowOverwriteQuestion("/data/out.qmx"), c.result) << c.name;
+    EXPECT_EQ(ShowOverwriteQuestion("/data/out.qmx", c.mayAppend), c.result) << c.name;
     EXPECT_EQ(shown, "/data/out.qmx / File exists!") << c.name;
   }
 }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/AtomicFile.h"
 #include "rtl/TextFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Qmbrun.h"
@@ -43,6 +44,14 @@ void WriteFile(const fs::path& path, const std::string& text) {
   rtl::TextWriter writer(path.string());
   writer.Write(text);
   writer.Close();
+}
+
+// Writes the files (name, contents) in the folder, making the folders they need.
+void WriteFiles(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [name, contents] : files) {
+    fs::create_directories((folder / name).parent_path());
+    WriteFile(folder / name, contents);
+  }
 }
 
 struct Case {
@@ -114,6 +123,28 @@ std::string Injecting(const std::string& faults) {
   return "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + faults + " ";
 }
 
+// The permission bits a new file gets: 0666 less the umask (which the runs inherit).
+unsigned NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+void ExpectMode(const fs::path& file, unsigned mode) {
+  struct stat status {};
+  ASSERT_EQ(lstat(file.c_str(), &status), 0) << file;
+  EXPECT_EQ(status.st_mode & 07777, mode) << file;
+}
+
+// A correlation matrix of three variables, and EIGEN's two outputs of it as
+// they were before.
+const std::pair<std::string, std::string> kCorr = {"corr.qmx", "3 3 3 0\r\n1\r\n0.5 1\r\n0.2 0.3 1\r\n"};
+const std::string kEigen = "*EIGEN O=corr.qmx N=3 R=vec.qmx VAL=val.qmx\r\n";
+const std::pair<std::string, std::string> kOldVectors = {"vec.qmx", "\" earlier vectors\r\n1 1 1 0\r\n5\r\n"};
+const std::pair<std::string, std::string> kOldValues = {"val.qmx", "\" earlier values\r\n1 1 1 0\r\n7\r\n"};
+// A two-page tree's pictures as they were before.
+const std::pair<std::string, std::string> kOldPage2 = {"pics/Tree-1-2.png", "another earlier picture"};
+
 // old.qmx as its owner made it read-only, and as it must stay.
 void MakeOldReadOnly(const fs::path& folder) { fs::permissions(folder / "old.qmx", fs::perms(0444)); }
 void OldStaysReadOnly(const fs::path& folder) { ExpectOwnedAs(folder / "old.qmx", 0444); }
@@ -139,6 +170,36 @@ std::vector<Case> Cases() {
   const auto shutShut = [](const fs::path& folder) { ShutFolder(folder / "shut"); };
   const std::string keptSmall =
       "I/O error saving matrix - disk full? (No space left on device)\nThe file was kept as it was: small/f.qmx";
+  const std::string ioError = "I/O error saving matrix - disk full? (Input/output error)";
+  const std::string bothNotWritten = "Output file not written: vec.qmx\nOutput file not written: val.qmx\n\n\n";
+  // EIGEN's outputs with the rename of the `at`th failing (and further
+  // faults): both stay as they were, or absent, and the listing names both.
+  const auto eigenRenameFails = [&](const char* name, int at, std::vector<std::pair<std::string, std::string>> files,
+                                    const std::string& faults = {}) {
+    return Case{.name = name,
+                .files = std::move(files),
+                .batch = kEigen + kNext,
+                .message = "line 1 (" + kEigen.substr(0, kEigen.size() - 2) + "): " + ioError + "\n",
+                .outputs = {"vec.qmx", "val.qmx"},
+                .options = "--overwrite",
+                .listingEnd = "Run stopped: " + ioError + "\n" + bothNotWritten,
+                .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=" + std::to_string(at) + faults)};
+  };
+  // The pages of a two-page tree with the rename of the `at`th failing.
+  const auto pageRenameFails = [&](const char* name, int at) {
+    const std::string reason = "Cannot replace file pics/Tree-1-" + std::to_string(at) + ".png: Input/output error";
+    return Case{.name = name,
+                .files = {kIn, kTwoTrees, kOldPicture, kOldPage2},
+                .batch = "*TREE O=t2.qmx\r\n" + kNext,
+                .message = "line 1 (*TREE O=t2.qmx): " + reason + "\n",
+                .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
+                .graphics = true,
+                .options = "--overwrite --plots pics --plot-format png",
+                .listingEnd = "Run stopped: " + reason +
+                              "\nOutput file not written: pics/Tree-1-1.png\nOutput file not written: "
+                              "pics/Tree-1-2.png\n\n\n",
+                .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=" + std::to_string(at))};
+  };
   return {
       // An error box of the module, then a plain return.
       {"CvaVariableCountsDiffer",
@@ -533,11 +594,14 @@ std::vector<Case> Cases() {
        .files = {kIn, kTwoTrees, kOldPicture, kElsewhere},
        .batch = "*TREE O=t2.qmx\r\n" + kNext,
        .message = "line 1 (*TREE O=t2.qmx): Output file exists: pics/Tree-1-1.png\nRun qmbrun with --overwrite to "
-                  "write over it, or set OW=O (overwrite) or OW=A (append) with *CONFIG in the batch.\n",
+                  "write over it, or set OW=O (overwrite) with *CONFIG in the batch.\n",
        .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
        .graphics = true,
        .options = "--plots pics --plot-format png",
-       .links = {kPictureLink}},
+       .links = {kPictureLink},
+       .listingEnd = "Run stopped: Output file exists: pics/Tree-1-1.png\nRun qmbrun with --overwrite to write over "
+                     "it, or set OW=O (overwrite) with *CONFIG in the batch.\nOutput file not written: "
+                     "pics/Tree-1-1.png\nOutput file not written: pics/Tree-1-2.png\n\n\n"},
       {.name = "PlotFileExistsUnderConfigRefusing",
        .files = {kIn, kTwoTrees, {"pics/Tree-2-1.png", kOldPicture.second}, kElsewhere},
        .batch = "*CONFIG OW=F\r\n*TREE O=t2.qmx\r\n" + kNext,
@@ -562,7 +626,14 @@ std::vector<Case> Cases() {
        .graphics = true,
        .completes = true,
        .options = "--overwrite --plots pics --plot-format png",
-       .links = {kPictureLink}},
+       .links = {kPictureLink},
+       // A picture written over keeps its bits; a new one gets those of any new file.
+       .prepare = [](const fs::path& folder) { fs::permissions(folder / kOldPicture.first, fs::perms(0640)); },
+       .afterwards =
+           [](const fs::path& folder) {
+             ExpectMode(folder / kOldPicture.first, 0640);
+             ExpectMode(folder / kPictureLink.first, NewFileMode());
+           }},
       // The third tree's first page finds the file system full: the pages of
       // the two trees before it are not left either.
       {.name = "PlotPageOnAFullFileSystem",
@@ -573,6 +644,9 @@ std::vector<Case> Cases() {
        .graphics = true,
        .options = "--plots pics --plot-format emf",
        .fileSizeLimit = 6000},
+      // A rename that fails at either page puts the other back.
+      pageRenameFails("PlotFirstPageCannotBePutInPlace", 1),
+      pageRenameFails("PlotSecondPageCannotBePutInPlace", 2),
       // An output that is an input, under whatever name, whatever the order in
       // which the module opens them; files the user may not write, and files
       // in folders the user may not write.
@@ -707,6 +781,29 @@ std::vector<Case> Cases() {
        .prepare = shutShut,
        .unprivileged = true,
        .wrapper = Injecting("pwrite64:error=EIO:when=1")},
+      // The outputs of one command go in place as one: a rename that fails at
+      // either puts back the one before it (a new one is removed again), also
+      // where the file system makes no second name of a file (a copy keeps the
+      // old one). One written in place goes last and the other is put back
+      // when it fails.
+      eigenRenameFails("EigenVectorsCannotBePutInPlace", 1, {kIn, kCorr, kOldVectors, kOldValues}),
+      eigenRenameFails("EigenValuesCannotBePutInPlace", 2, {kIn, kCorr, kOldVectors, kOldValues}),
+      eigenRenameFails("EigenValuesCannotBePutInPlaceAfterNewVectors", 2, {kIn, kCorr, kOldValues}),
+      eigenRenameFails("EigenValuesCannotBePutInPlaceWithoutSecondNames", 2, {kIn, kCorr, kOldVectors, kOldValues},
+                       " -e inject=link,linkat:error=EPERM"),
+      {.name = "EigenValuesFailingInPlaceAfterTheVectors",
+       .files = {kIn, kCorr, kOldVectors, {"shut/val.qmx", kOldValues.second}},
+       .batch = "*EIGEN O=corr.qmx N=3 R=vec.qmx VAL=shut/val.qmx\r\n" + kNext,
+       .message = "line 1 (*EIGEN O=corr.qmx N=3 R=vec.qmx VAL=shut/val.qmx): " + ioError +
+                  "\nThe file was kept as it was: shut/val.qmx\n",
+       .outputs = {"vec.qmx", "shut/val.qmx"},
+       .settings = "OverWrite=O",
+       .prepare = shutShut,
+       .unprivileged = true,
+       .listingEnd = "Run stopped: " + ioError +
+                     "\nThe file was kept as it was: shut/val.qmx\nOutput file not written: vec.qmx\nOutput file not "
+                     "written: shut/val.qmx\n\n\n",
+       .wrapper = Injecting("pwrite64:error=EIO:when=1")},
       // Writes interrupted by a signal go on, every other one of each kind,
       // beside the file and in place.
       {.name = "WritesInterruptedBySignals",
@@ -717,8 +814,18 @@ std::vector<Case> Cases() {
        .outputs = {"o.qmx", "shut/f.qmx"},
        .settings = "OverWrite=O",
        .completes = true,
-       .prepare = shutShut,
+       // A new file gets the bits of any new file; one written in place keeps its own.
+       .prepare =
+           [shut, shutShut](const fs::path& folder) {
+             fs::permissions(folder / shut.first, fs::perms(0604));
+             shutShut(folder);
+           },
        .unprivileged = true,
+       .afterwards =
+           [](const fs::path& folder) {
+             ExpectMode(folder / "o.qmx", NewFileMode());
+             ExpectMode(folder / "shut/f.qmx", 0604);
+           },
        .wrapper = Injecting("write,pwrite64:error=EINTR:when=1+2")},
       {.name = "FolderNamedAsOutput",
        .files = {kIn, {"sub/kept.qmx", kOld.second}},
@@ -767,10 +874,7 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
         continue;
       }
     }
-    for (const auto& [name, contents] : c.files) {
-      fs::create_directories((folder / name).parent_path());
-      WriteFile(folder / name, contents);
-    }
+    WriteFiles(folder, c.files);
     for (const auto& [name, target] : c.links) {
       fs::create_directories((folder / name).parent_path());
       fs::create_symlink(target, folder / name);
@@ -894,6 +998,92 @@ TEST(QmbrunFailures, TwoBatchesAppendingToOneFileAtOnceKeepBothResults) {
       const std::string old = rounds.before.value_or("");
       const std::string now = rtl::ReadWholeFile(results.string());
       EXPECT_TRUE(now == old + alone[0] + alone[1] || now == old + alone[1] + alone[0]) << now;
+    }
+  }
+}
+
+// A run killed between the outputs of one command (at the rename of the
+// second) leaves the first new and its old file kept beside it under a hidden
+// name. The next run that writes it puts the old file back first, and says so
+// on standard error and in the listing; what the killed run left of the
+// second goes too. The same for the pages of a plot. A run stopped by a
+// signal it can catch puts the first back itself.
+TEST(QmbrunFailures, ARunKilledBetweenOutputsLeavesTheOldFilesToTheNextRun) {
+  struct KillCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string batch;     // killed at the rename of its second output
+    std::string next;      // writes both outputs again
+    std::string options;   // for both runs
+    std::string first;     // the first output, new after the kill
+    std::string second;    // the second output, old after the kill
+    std::string said;      // the next run's message, FOLDER/ standing for the run's folder
+    bool appends = false;  // the next run appends: the outputs then start with their old contents
+    bool graphics = false;
+    const char* signal = "KILL";
+  };
+  const std::string both = "*CONFIG OW=A\r\n*STAND O=in.qmx R=vec.qmx\r\n*STAND O=in.qmx R=val.qmx\r\n";
+  const std::string putBack = std::string(rtl::kPutBackAfterStop);
+  const KillCase matrix = {.name = "MatrixOutputs",
+                           .files = {kIn, kCorr, kOldVectors, kOldValues},
+                           .batch = kEigen,
+                           .next = both,
+                           .options = "--overwrite",
+                           .first = "vec.qmx",
+                           .second = "val.qmx",
+                           .said = "line 2 (*STAND O=in.qmx R=vec.qmx): " + putBack + "FOLDER/vec.qmx\n",
+                           .appends = true};
+  KillCase terminated = matrix;
+  terminated.name = "MatrixOutputsOnTerm";
+  terminated.said.clear();
+  terminated.signal = "TERM";
+  const KillCase cases[] = {
+      matrix,
+      {.name = "PlotPages",
+       .files = {kIn, kTwoTrees, kOldPicture, kOldPage2},
+       .batch = "*TREE O=t2.qmx\r\n",
+       .next = "*TREE O=t2.qmx\r\n",
+       .options = "--overwrite --plots pics --plot-format png",
+       .first = kOldPicture.first,
+       .second = kOldPage2.first,
+       .said = "line 1 (*TREE O=t2.qmx): " + putBack + "pics/Tree-1-1.png\n",
+       .graphics = true},
+      terminated,
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifndef MORVA_WITH_WINDOWS
+    if (c.graphics) continue;
+#endif
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Killed" / c.name);
+    WriteFiles(folder, c.files);
+    const auto old = [&](const std::string& name) {
+      return std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; })->second;
+    };
+    WriteFile(folder / "killed.qmb", c.batch);
+    WriteFile(folder / "next.qmb", c.next);
+    fs::create_directory(folder / ".tmp");
+    const std::string temporaries = "TMPDIR='" + (folder / ".tmp").string() + "' ";
+    const std::string fault = "rename,renameat,renameat2:signal=" + std::string(c.signal) + ":when=2";
+    const qmbtest::Outcome killed = qmbtest::Run(folder, c.options + " killed.qmb", temporaries + Injecting(fault));
+    EXPECT_NE(killed.status, 0);
+    const bool caught = std::string(c.signal) != "KILL";
+    EXPECT_EQ(rtl::ReadWholeFile((folder / c.first).string()) == old(c.first), caught);
+    EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), old(c.second));
+    EXPECT_EQ(HiddenEntries(folder).empty(), caught) << "the old file is kept until the next run";
+
+    const qmbtest::Outcome next = qmbtest::Run(folder, c.options + " next.qmb", temporaries);
+    EXPECT_EQ(next.status, 0);
+    const std::string said = Replaced(c.said, "FOLDER/", folder.string() + "/");
+    EXPECT_EQ(next.err, said);
+    if (!said.empty()) {
+      EXPECT_NE(next.raw.find(said.substr(said.find("): ") + 3)), std::string::npos) << next.raw;
+    }
+    EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    for (const std::string& output : {c.first, c.second}) {
+      const std::string now = rtl::ReadWholeFile((folder / output).string());
+      EXPECT_EQ(now.starts_with(old(output)), c.appends) << output;
+      EXPECT_GT(now.size(), old(output).size()) << output;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/AtomicFile.h"
 #include "tools/qmbrun/QmbrunOptions.h"
 
 // True when this qmbrun is built with windows.
@@ -18,11 +19,18 @@ void AddWindowedPart();
 // The number of plot windows open now.
 int OpenPlotWindows();
 
+// The files of a plot save: every one it was to write, and, once it ended,
+// those in place and the one a failed write in place damaged.
+struct TPlotFiles {
+  std::vector<std::string> pages;
+  rtl::CommitOutcome outcome;
+};
+
 // Saves the pages of every open plot window in the folder (made when it is
 // missing), named after stem ("<stem>.pdf"; "<stem>-window2.pdf" for a
-// second window), and returns the files' names. An existing file is written
-// over only as the rule of output files allows (E_Morvapc otherwise, before
-// anything is written). The files appear together or not at all: a file or
-// the folder that cannot be written raises rtl::EInOutError with the system's
-// reason, and none is left.
-std::vector<std::string> SavePlotWindows(const std::string& folder, const std::string& stem, TPlotFileFormat format);
+// second window). An existing file is written over only as the rule of output
+// files allows (E_Morvapc otherwise, before anything is written). The files
+// are put in place as one (rtl::CommitTogether): a file or the folder that
+// cannot be written raises rtl::EInOutError with the system's reason, and the
+// files stay as they were, or absent.
+void SavePlotWindows(const std::string& folder, const std::string& stem, TPlotFileFormat format, TPlotFiles& files);

@@ -52,31 +52,28 @@ int OpenPlotWindows() { return static_cast<int>(PlotWindows().size()); }
 
 // The pages of all windows are written beside their files, then put in
 // place together: a file that is refused or cannot be written leaves none.
-std::vector<std::string> SavePlotWindows(const std::string& folder, const std::string& stem, TPlotFileFormat format) {
+void SavePlotWindows(const std::string& folder, const std::string& stem, TPlotFileFormat format, TPlotFiles& files) {
+  const std::vector<Tbm2DForm*> windows = PlotWindows();
+  const auto base = [&](std::size_t i) {
+    return (std::filesystem::path(folder) / (stem + (i > 0 ? "-window" + std::to_string(i + 1) : std::string())))
+        .string();
+  };
+  files = {};
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    for (std::string& page : windows[i]->PageFiles(base(i), PageFileOf(format))) files.pages.push_back(std::move(page));
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw rtl::EInOutError("Cannot make folder " + folder, ec.message());
   // Two runs that save in one folder take turns, so the second finds the
   // first one's files and the overwrite rule decides about them.
   const rtl::FolderLock lock(folder, folder);
-  const std::vector<Tbm2DForm*> windows = PlotWindows();
-  const auto base = [&](std::size_t i) {
-    return (std::filesystem::path(folder) / (stem + (i > 0 ? "-window" + std::to_string(i + 1) : std::string())))
-        .string();
-  };
+  for (const std::string& page : files.pages) {
+    if (!MayWriteWholeOutputFile(page)) throw E_Morvapc("Plot not saved: " + page);
+  }
+  std::vector<rtl::AtomicFile> written;
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    for (const std::string& file : windows[i]->PageFiles(base(i), PageFileOf(format))) {
-      if (!MayWriteWholeOutputFile(file)) throw E_Morvapc("Plot not saved: " + file);
-    }
+    for (rtl::AtomicFile& page : windows[i]->SavePages(base(i), PageFileOf(format))) written.push_back(std::move(page));
   }
-  std::vector<rtl::AtomicFile> pages;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    for (rtl::AtomicFile& page : windows[i]->SavePages(base(i), PageFileOf(format))) pages.push_back(std::move(page));
-  }
-  std::vector<std::string> files;
-  for (rtl::AtomicFile& page : pages) {
-    page.Commit();
-    files.push_back(page.Target());
-  }
-  return files;
+  rtl::CommitTogether(written, files.outcome);
 }

@@ -6,4 +6,4 @@ void AddWindowedPart() {}
 
 int OpenPlotWindows() { return 0; }
 
-std::vector<std::string> SavePlotWindows(const std::string&, const std::string&, TPlotFileFormat) { return {}; }
+void SavePlotWindows(const std::string&, const std::string&, TPlotFileFormat, TPlotFiles&) {}

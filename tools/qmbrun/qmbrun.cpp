@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +35,7 @@
 #include "shell/Batchu.h"
 #include "shell/Config.h"
 #include "shell/Listing.h"
+#include "shell/Modules.h"
 #include "shell/Profile2.h"
 #include "shell/ShellServices.h"
 #include "tools/qmbrun/HeadlessBatch.h"
@@ -44,13 +46,14 @@ namespace {
 
 constexpr const char* Version = "2.02c";
 
-// An existing output file: written over with --overwrite, else the batch stops.
+// An existing output file: written over with --overwrite, else the batch
+// stops, naming what would write it (a picture is never appended to).
 TAskOafPrompt OverwritePrompt(bool overwrite) {
-  return [overwrite](const std::string& fullName) {
+  return [overwrite](const std::string& fullName, bool mayAppend) {
     if (!overwrite) {
-      throw E_Morvapc("Output file exists: " + fullName +
-                      "\nRun qmbrun with --overwrite to write over it, or set OW=O (overwrite) or OW=A (append) "
-                      "with *CONFIG in the batch.");
+      throw E_Morvapc("Output file exists: " + fullName + "\nRun qmbrun with --overwrite to write over it, or set " +
+                      (mayAppend ? "OW=O (overwrite) or OW=A (append)" : "OW=O (overwrite)") +
+                      " with *CONFIG in the batch.");
     }
     return oafOverwrite;
   };
@@ -96,8 +99,23 @@ void SavePlots(const TQmbrunOptions& options, const TListingModel& listing) {
   }
   const TListingSection* section = listing.CurrentSection();
   const std::string stem = section != nullptr ? section->Caption() : std::string("plot");
-  for (const std::string& file : SavePlotWindows(options.plotsFolder, stem, options.plotFormat)) {
-    ListingWriteLine("Plot saved: " + file);
+  TPlotFiles files;
+  const auto among = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  try {
+    SavePlotWindows(options.plotsFolder, stem, options.plotFormat, files);
+  } catch (const std::exception& error) {
+    // The listing ends as a failed run's does, with the pages not written.
+    std::vector<std::string> unwritten;
+    for (const std::string& page : files.pages) {
+      if (!among(files.outcome.placed, page) && !among(files.outcome.damaged, page)) unwritten.push_back(page);
+    }
+    ListRunEnd(error.what(), files.outcome.damaged, unwritten);
+    throw;
+  }
+  for (const std::string& page : files.pages) {
+    if (among(files.outcome.placed, page)) ListingWriteLine("Plot saved: " + page);
   }
 }
 
