@@ -47,6 +47,7 @@ save
 wait_until a_box || fail "Save with the NA in the matrix brought no error box"
 [ "$(boxes)" -eq 1 ] || fail "$(boxes) error boxes came"
 cmp -s "$work/na.qmx" "$fixtures/dataeditor/na-values.qmx" || fail "Save refused by the check changed the file"
+wait_until has_keyboard "$(visible '^Mvedit$')" || fail "the error box did not get the keyboard"
 xdotool key Return
 wait_until no_box || fail "the error box stayed after Enter"
 wait_until has_keyboard "$editor" || fail "the data editor did not get the keyboard back"

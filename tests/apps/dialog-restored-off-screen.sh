@@ -31,6 +31,6 @@ steady_picture "$dialog" "$pictures/dialog-restored-off-screen.png"
 xdotool mousemove --window "$dialog" 300 51 click 1
 xdotool type --delay 20 "$work/distances.qmx"
 xdotool key Tab
-ran() { found '^Report listing$' || { xdotool mousemove --window "$dialog" 50 $((height - 57)) click 1; return 1; }; }
-wait_until ran || fail "a click on Compute did not run the module"
+click_at "$dialog" 50 $((height - 57))
+wait_until found '^Report listing$' || fail "a click on Compute did not run the module"
 echo "the dialog saved at y = 700 opens at $left,$top, ${width}x$height, on the screen, and Compute runs it; picture in $pictures"

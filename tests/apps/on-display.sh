@@ -15,7 +15,10 @@
 #                          test -s FILE, ended PID ...)
 #   window_of NAME         the number of a window, once it shows
 # A click or key is sent once, after a settle: one the program has not taken
-# in is not lost, it waits in the program's queue.
+# in is not lost, it waits in the program's queue. A click is never repeated
+# until a window shows: the window may come between the look and the click
+# and take the click itself. Keys go to a window once it has the keyboard
+# (has_keyboard): those sent before go to the window that had it.
 
 for tool in Xvfb xdotool ${tools:-}; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -116,6 +119,30 @@ type_text() {
   "$sync_tool" bind-keys "$1" || fail "no key could be bound for the text $1"
   settle
   xdotool type --delay 20 "$1"
+}
+
+# click_at WINDOW X Y: one click at (X, Y) of the window, once the programs
+# have taken in what came before, so that the window lies where it was put
+# and shows what its click will reach.
+click_at() {
+  settle
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# take_file_name TITLE NAME: types the name into the file dialog of that title,
+# which has the keyboard, and presses Return until the dialog has gone (a
+# Return that comes while the dialog's list of matching names shows closes
+# only the list). Each Return follows the one before once the program has
+# taken it in, so that none reaches the window behind the dialog. The mouse
+# pointer is moved off the dialog first: that list, shown under the pointer,
+# would take the name it rests on.
+take_file_name() {
+  local size
+  size=$(xdotool getdisplaygeometry)
+  xdotool mousemove $((${size% *} - 1)) $((${size#* } - 1))
+  type_text "$2"
+  took_name() { gone "$1" || { xdotool key Return; settle; return 1; }; }
+  wait_until took_name "$1" || fail "the file dialog $1 did not take the name $2"
 }
 
 # The visible windows whose name matches the pattern (an extended regular

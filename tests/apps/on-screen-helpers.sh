@@ -34,14 +34,12 @@ steady_picture() {
 }
 
 # open_dialog CAPTION X Y: starts the program (settings written before), then
-# clicks the module button at (X, Y) of the main window's page until the
-# module's dialog shows with the keyboard; sets `main` and `dialog`.
+# clicks the module button at (X, Y) of the main window's page and waits until
+# the module's dialog shows with the keyboard; sets `main` and `dialog`.
 open_dialog() {
-  local caption=$1 x=$2 y=$3
   start "$program"
   main=$(window_of '^Morvapc$')
-  dialog_shown() { found "^$caption\$" || { xdotool mousemove --window "$main" "$x" "$y" click 1; return 1; }; }
-  wait_until dialog_shown || fail "the dialog $caption did not open"
-  dialog=$window
-  wait_until has_keyboard "$dialog" || fail "the dialog $caption did not get the keyboard"
+  click_at "$main" "$2" "$3"
+  dialog=$(window_of "^$1\$")
+  wait_until has_keyboard "$dialog" || fail "the dialog $1 did not get the keyboard"
 }
