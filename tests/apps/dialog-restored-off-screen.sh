@@ -25,7 +25,7 @@ wait_until on_screen "$dialog" || fail "the dialog lies off the screen: $(geomet
 read -r left top width height < <(geometry_of "$dialog")
 [ "$left" -eq 300 ] || fail "the dialog moved sideways, to $left, though it fitted across"
 [ "$height" -ge 500 ] || fail "the dialog is only $height pixels high"
-steady_picture "$dialog" "$pictures/dialog-restored-off-screen.png"
+steady "$dialog" "$pictures/dialog-restored-off-screen.png"
 
 # The input file typed in the first row; Compute in the bottom panel.
 xdotool mousemove --window "$dialog" 300 51 click 1

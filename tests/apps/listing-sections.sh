@@ -66,15 +66,17 @@ drawn_whole() {
   wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
   xdotool key ctrl+Home
   xdotool mousemove 1270 1010
-  steady_picture "$listing" "$shown"
+  steady "$listing" "$shown"
   read -r width height < <(size_of "$listing")
   xdotool windowsize "$listing" $((width + 40)) "$height"
   wider() { [ "$(size_of "$listing")" = "$((width + 40)) $height" ]; }
   wait_until wider || fail "the listing did not widen"
+  # The listing paints itself at that width before it gets its own back.
+  settle
   xdotool windowsize "$listing" "$width" "$height"
   back() { [ "$(size_of "$listing")" = "$width $height" ]; }
   wait_until back || fail "the listing did not take its size back"
-  steady_picture "$listing" "$repainted"
+  steady "$listing" "$repainted"
   same_pictures "$shown" "$repainted" || fail "the listing of $1 sections differs from its forced repaint (pictures in $pictures)"
 }
 

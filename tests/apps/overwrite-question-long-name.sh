@@ -57,7 +57,7 @@ size_of_file() { stat -c %s "$output"; }
 
 before=$(size_of_file)
 ask
-steady_picture "$question" "$pictures/overwrite-question-long-name.png"
+steady "$question" "$pictures/overwrite-question-long-name.png"
 xdotool key alt+o
 wait_until gone '^File exists!$' || fail "Alt+O did not answer the question"
 overwritten() { ! cmp -s "$examples/usarrests.qmx" "$output"; }
@@ -93,7 +93,7 @@ click_at "$dialog" 50 $((height - 57))
 wait_until error_shown || fail "no error box named the missing file"
 error_box=$window
 wait_until on_screen "$error_box" || fail "the error box lies off the screen: $(geometry_of "$error_box")"
-steady_picture "$error_box" "$pictures/error-box-long-name.png"
+steady "$error_box" "$pictures/error-box-long-name.png"
 wait_until has_keyboard "$error_box" || fail "the error box did not get the keyboard"
 xdotool key Return
 closed() { [ -z "$(boxes)" ]; }
