@@ -66,17 +66,39 @@ wait_until() {
 }
 
 started=()
+names=()
 # Ends the programs: asked first, then killed when they have not ended
-# within the limit. Runs at every exit, a failure's or a signal's too.
+# within the limit. Runs at every exit, a failure's or a signal's too. When
+# the script fails, says which programs had ended on their own and shows the
+# end of what each program wrote.
 stop_all() {
-  local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local status=$? i pid code
+  local notes=()
+  for i in "${!started[@]}"; do
+    pid=${started[$i]}
+    if ! kill -0 "$pid" 2>/dev/null; then
+      code=0
+      wait "$pid" 2>/dev/null || code=$?
+      notes+=("${names[$i]} ($pid) had ended on its own, with status $code")
+    else
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
   for pid in "${started[@]}"; do
     local end=$((SECONDS + limit))
     while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ "$status" -ne 0 ]; then
+    local note out
+    for note in "${notes[@]}"; do echo "$note" >&2; done
+    for out in "$work"/*.out; do
+      [ -s "$out" ] || continue
+      echo "---- the end of what $(basename "$out" .out) wrote:" >&2
+      tail -n 40 "$out" >&2
+    done
+  fi
   [ -z "${MORVA_KEEP_OUT:-}" ] || cp "$work"/*.out "$MORVA_KEEP_OUT/" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -89,6 +111,7 @@ start() {
   name=$(basename "$1")
   "$@" >"$work/$name.out" 2>&1 &
   started+=("$!")
+  names+=("$name")
 }
 # True once the process has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -97,6 +120,7 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # from inside a command substitution too (window=$(window_of NAME)).
 fail() {
   echo "FAILED: $*" >&2
+  echo "the windows shown: $(shown_windows)" >&2
   exit 1
 }
 
@@ -148,6 +172,13 @@ take_file_name() {
 # The visible windows whose name matches the pattern (an extended regular
 # expression, matched without regard to case).
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+# The visible windows, each as its number and name.
+shown_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    printf '%s "%s"; ' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
 # Sets `window` to the first visible window of that name; false while there is none.
 found() { window=$(visible "$1" | head -1) && [ -n "$window" ]; }
 # True while no visible window has that name.
