@@ -1,10 +1,10 @@
 // The analysis program started by scripts/start on a virtual X display: its
-// main window shows once the splash has gone, it is still up then, and it
-// ends when it is closed. The build it asks for takes in the batch runner
-// too, with no more jobs at once than CMAKE_BUILD_PARALLEL_LEVEL allows, and
-// the batch runner works afterwards. Nothing here depends on the machine's
-// speed: the waits end when what they wait for happens, or at a limit only a
-// broken start reaches.
+// main window shows once the splash has gone, it is still up once it has
+// taken in its start and painted the window, and it ends when it is closed.
+// The build it asks for takes in the batch runner too, with no more jobs at
+// once than CMAKE_BUILD_PARALLEL_LEVEL allows, and the batch runner works
+// afterwards. Nothing here depends on the machine's speed: the waits end when
+// what they wait for happens, or at a limit only a broken start reaches.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -88,9 +88,10 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
   const std::string script =
       "cd '" + folder.string() + "' && exec env -u QT_QPA_PLATFORM PATH='" + (folder / "tools").string() +
       "':\"$PATH\" CMAKE_BUILD_PARALLEL_LEVEL=2 XDG_CONFIG_HOME='" + folder.string() + "' XDG_RUNTIME_DIR='" +
-      folder.string() + "' MORVA_BUILD_DIR='" + std::string(MORVA_BUILD) + "' '" + std::string(MORVA_SOURCE) +
-      "/tests/apps/virtual-display.sh' '" + std::string(MORVA_SOURCE) + "/tests/apps/start-and-watch.sh' '" +
-      std::string(MORVA_SOURCE) + "' '" + shown.string() + "' >'" + (folder / "out.txt").string() + "' 2>&1";
+      folder.string() + "' MORVA_DISPLAY_SYNC='" + std::string(MORVA_DISPLAY_SYNC) + "' MORVA_BUILD_DIR='" +
+      std::string(MORVA_BUILD) + "' '" + std::string(MORVA_SOURCE) + "/tests/apps/virtual-display.sh' '" +
+      std::string(MORVA_SOURCE) + "/tests/apps/start-and-watch.sh' '" + std::string(MORVA_SOURCE) + "' '" +
+      shown.string() + "' >'" + (folder / "out.txt").string() + "' 2>&1";
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -104,7 +105,7 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
   // splash, and the main window follows once the splash has gone.
   const bool started = WaitFor(pid, [pid] { return RunsInGroup(pid, "morvapc"); });
   const bool mainShown = started && WaitFor(pid, [&shown] { return fs::exists(shown); });
-  const bool up = mainShown && StillRunning(pid, 1000ms) && RunsInGroup(pid, "morvapc");
+  const bool up = mainShown && StillRunning(pid, 0ms) && RunsInGroup(pid, "morvapc");
   kill(-pid, SIGTERM);
   EXPECT_FALSE(StillRunning(pid, testsupport::kGenerousWait)) << "the program ends when it is closed";
   if (StillRunning(pid, 0ms)) kill(-pid, SIGKILL);

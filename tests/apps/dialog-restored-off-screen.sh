@@ -25,12 +25,12 @@ wait_until on_screen "$dialog" || fail "the dialog lies off the screen: $(geomet
 read -r left top width height < <(geometry_of "$dialog")
 [ "$left" -eq 300 ] || fail "the dialog moved sideways, to $left, though it fitted across"
 [ "$height" -ge 500 ] || fail "the dialog is only $height pixels high"
-steady_picture "$dialog" "$pictures/dialog-restored-off-screen.png"
+steady "$dialog" "$pictures/dialog-restored-off-screen.png"
 
 # The input file typed in the first row; Compute in the bottom panel.
 xdotool mousemove --window "$dialog" 300 51 click 1
 xdotool type --delay 20 "$work/distances.qmx"
 xdotool key Tab
-ran() { found '^Report listing$' || { xdotool mousemove --window "$dialog" 50 $((height - 57)) click 1; return 1; }; }
-wait_until ran || fail "a click on Compute did not run the module"
+click_at "$dialog" 50 $((height - 57))
+wait_until found '^Report listing$' || fail "a click on Compute did not run the module"
 echo "the dialog saved at y = 700 opens at $left,$top, ${width}x$height, on the screen, and Compute runs it; picture in $pictures"

@@ -19,8 +19,7 @@ no_box() { [ "$(boxes)" -eq 0 ]; }
 a_box() { [ "$(boxes)" -ge 1 ]; }
 
 main=$(window_of '^Morvapc$')
-settle
-xdotool mousemove --window "$main" 200 202 click 1
+click_at "$main" 200 202
 dialog=$(window_of '^SAHN$')
 wait_until has_keyboard "$dialog" || fail "SAHN's dialog did not get the keyboard"
 settle

@@ -21,8 +21,7 @@ printf '[Config]\r\nDefaultDir=%s\r\n[MainWindow]\r\nPage=0\r\n' "$work" >"$XDG_
 
 start "$program"
 main=$(window_of '^Morvapc$')
-settle
-xdotool mousemove --window "$main" 72 197 click 1
+click_at "$main" 72 197
 dialog=$(window_of '^STAND$')
 xdotool windowmove "$dialog" 440 0
 wait_until has_keyboard "$dialog" || fail "STAND's dialog did not get the keyboard"

@@ -25,8 +25,7 @@ main=$(window_of '^Morvapc$')
 # View listing: the tool bar's second button.
 view_listing() {
   xdotool windowraise "$main"
-  settle
-  xdotool mousemove --window "$main" 54 40 click 1
+  click_at "$main" 54 40
   listing=$(window_of '^Report listing$')
   xdotool mousemove 1000 700
 }
@@ -56,8 +55,7 @@ xdotool key x
 wait_until gone '^Report listing$' || fail "File > Exit did not hide the listing"
 
 # The tool bar's third button runs a batch file.
-settle
-xdotool mousemove --window "$main" 88 40 click 1
+click_at "$main" 88 40
 batch=$(window_of '^Batch mode')
 # Windows open where the main window is; the batch window goes beside it.
 xdotool windowmove "$batch" 450 0
@@ -66,17 +64,10 @@ settle
 xdotool mousemove --window "$batch" 50 24 click 1
 files=$(window_of 'Open Morvapc batch file')
 wait_until has_keyboard "$files" || fail "the file dialog did not get the keyboard"
-settle
-# The dialog starts in the data folder. Return takes the name, once more when
-# the first one only closed the list of matching names.
-xdotool type --delay 20 run.qmb
-settle
-xdotool key Return
-settle
-gone 'Open Morvapc batch file' || xdotool key Return
+# The dialog starts in the data folder.
+take_file_name 'Open Morvapc batch file' run.qmb
 wait_until found '^Batch mode: ' || fail "the batch file did not load"
-settle
-xdotool mousemove --window "$batch" 50 100 click 1
+click_at "$batch" 50 100
 wait_until test -s "$work/std.qmx" || fail "the batch did not run"
 settle
 gone '^Report listing$' || fail "the listing showed during the batch"

@@ -29,34 +29,31 @@ batch thirty 11 30
 
 start "$program"
 main=$(window_of '^Morvapc$')
-listing_shown() { found '^Report listing$' || { xdotool mousemove --window "$main" 54 40 click 1; return 1; }; }
-wait_until listing_shown || fail "the listing did not show"
-listing=$window
+# View listing and Batch, the tool bar's second and third buttons.
+click_at "$main" 54 40
+listing=$(window_of '^Report listing$')
 xdotool windowmove "$listing" 600 0
-batch_shown() { found '^Batch mode' || { xdotool mousemove --window "$main" 88 40 click 1; return 1; }; }
-wait_until batch_shown || fail "the batch window did not open"
-batch_window=$window
+click_at "$main" 88 40
+batch_window=$(window_of '^Batch mode')
 xdotool windowmove "$batch_window" 0 400
 
 # run NAME LAST: loads the batch file through the Load button's dialog and
 # runs it, until its last output is written and the run has ended.
 run() {
   xdotool windowraise "$batch_window"
-  dialog_shown() { found 'Open Morvapc batch file' || { xdotool mousemove --window "$batch_window" 50 24 click 1; return 1; }; }
-  wait_until dialog_shown || fail "the batch file dialog did not open"
-  local dialog=$window
+  click_at "$batch_window" 50 24
+  local dialog
+  dialog=$(window_of 'Open Morvapc batch file')
   wait_until has_keyboard "$dialog" || fail "the file dialog did not get the keyboard"
-  xdotool type --delay 20 "$work/$1.qmb"
-  loaded() { [ -z "$(visible 'Open Morvapc batch file')" ] || { xdotool key Return; return 1; }; }
-  wait_until loaded || fail "the file dialog did not take the name"
+  take_file_name 'Open Morvapc batch file' "$work/$1.qmb"
   wait_until found "^Batch mode: .*$1" || fail "the batch file $1 did not load"
   # The window grows by its execution panel while the batch runs.
   local collapsed
   collapsed=$(size_of "$batch_window")
-  ran() { [ -s "$work/std-$2.qmx" ] || { xdotool mousemove --window "$batch_window" 50 100 click 1; return 1; }; }
-  wait_until ran "$1" "$2" || fail "the batch $1 did not run"
-  ended() { [ "$(size_of "$batch_window")" = "$collapsed" ]; }
-  wait_until ended || fail "the batch $1 did not end"
+  click_at "$batch_window" 50 100
+  wait_until test -s "$work/std-$2.qmx" || fail "the batch $1 did not run"
+  collapsed_again() { [ "$(size_of "$batch_window")" = "$collapsed" ]; }
+  wait_until collapsed_again || fail "the batch $1 did not end"
 }
 # drawn_whole SECTIONS: the listing as shown, then as a forced repaint draws it; the two agree.
 drawn_whole() {
@@ -65,19 +62,21 @@ drawn_whole() {
   # The section's text from its start, as a resize would show it too (it
   # shows the caret's line).
   xdotool windowraise "$listing"
-  xdotool mousemove --window "$listing" 100 200 click 1
+  click_at "$listing" 100 200
   wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
   xdotool key ctrl+Home
   xdotool mousemove 1270 1010
-  steady_picture "$listing" "$shown"
+  steady "$listing" "$shown"
   read -r width height < <(size_of "$listing")
   xdotool windowsize "$listing" $((width + 40)) "$height"
   wider() { [ "$(size_of "$listing")" = "$((width + 40)) $height" ]; }
   wait_until wider || fail "the listing did not widen"
+  # The listing paints itself at that width before it gets its own back.
+  settle
   xdotool windowsize "$listing" "$width" "$height"
   back() { [ "$(size_of "$listing")" = "$width $height" ]; }
   wait_until back || fail "the listing did not take its size back"
-  steady_picture "$listing" "$repainted"
+  steady "$listing" "$repainted"
   same_pictures "$shown" "$repainted" || fail "the listing of $1 sections differs from its forced repaint (pictures in $pictures)"
 }
 

@@ -15,7 +15,10 @@
 #                          test -s FILE, ended PID ...)
 #   window_of NAME         the number of a window, once it shows
 # A click or key is sent once, after a settle: one the program has not taken
-# in is not lost, it waits in the program's queue.
+# in is not lost, it waits in the program's queue. A click is never repeated
+# until a window shows: the window may come between the look and the click
+# and take the click itself. Keys go to a window once it has the keyboard
+# (has_keyboard): those sent before go to the window that had it.
 
 for tool in Xvfb xdotool ${tools:-}; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -63,17 +66,39 @@ wait_until() {
 }
 
 started=()
+names=()
 # Ends the programs: asked first, then killed when they have not ended
-# within the limit. Runs at every exit, a failure's or a signal's too.
+# within the limit. Runs at every exit, a failure's or a signal's too. When
+# the script fails, says which programs had ended on their own and shows the
+# end of what each program wrote.
 stop_all() {
-  local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local status=$? i pid code
+  local notes=()
+  for i in "${!started[@]}"; do
+    pid=${started[$i]}
+    if ! kill -0 "$pid" 2>/dev/null; then
+      code=0
+      wait "$pid" 2>/dev/null || code=$?
+      notes+=("${names[$i]} ($pid) had ended on its own, with status $code")
+    else
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
   for pid in "${started[@]}"; do
     local end=$((SECONDS + limit))
     while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ "$status" -ne 0 ]; then
+    local note out
+    for note in "${notes[@]}"; do echo "$note" >&2; done
+    for out in "$work"/*.out; do
+      [ -s "$out" ] || continue
+      echo "---- the end of what $(basename "$out" .out) wrote:" >&2
+      tail -n 40 "$out" >&2
+    done
+  fi
   [ -z "${MORVA_KEEP_OUT:-}" ] || cp "$work"/*.out "$MORVA_KEEP_OUT/" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -86,6 +111,7 @@ start() {
   name=$(basename "$1")
   "$@" >"$work/$name.out" 2>&1 &
   started+=("$!")
+  names+=("$name")
 }
 # True once the process has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -94,6 +120,7 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # from inside a command substitution too (window=$(window_of NAME)).
 fail() {
   echo "FAILED: $*" >&2
+  echo "the windows shown: $(shown_windows)" >&2
   exit 1
 }
 
@@ -118,9 +145,40 @@ type_text() {
   xdotool type --delay 20 "$1"
 }
 
+# click_at WINDOW X Y: one click at (X, Y) of the window, once the programs
+# have taken in what came before, so that the window lies where it was put
+# and shows what its click will reach.
+click_at() {
+  settle
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# take_file_name TITLE NAME: types the name into the file dialog of that title,
+# which has the keyboard, and presses Return until the dialog has gone (a
+# Return that comes while the dialog's list of matching names shows closes
+# only the list). Each Return follows the one before once the program has
+# taken it in, so that none reaches the window behind the dialog. The mouse
+# pointer is moved off the dialog first: that list, shown under the pointer,
+# would take the name it rests on.
+take_file_name() {
+  local size
+  size=$(xdotool getdisplaygeometry)
+  xdotool mousemove $((${size% *} - 1)) $((${size#* } - 1))
+  type_text "$2"
+  took_name() { gone "$1" || { xdotool key Return; settle; return 1; }; }
+  wait_until took_name "$1" || fail "the file dialog $1 did not take the name $2"
+}
+
 # The visible windows whose name matches the pattern (an extended regular
 # expression, matched without regard to case).
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+# The visible windows, each as its number and name.
+shown_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    printf '%s "%s"; ' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
 # Sets `window` to the first visible window of that name; false while there is none.
 found() { window=$(visible "$1" | head -1) && [ -n "$window" ]; }
 # True while no visible window has that name.

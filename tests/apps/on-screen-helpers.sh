@@ -1,5 +1,6 @@
 # Helpers of the scripts that check windows stay on a 1280x1024 screen
-# (source it after on-display.sh).
+# (source it after on-display.sh; it brings display-waits.sh's waits).
+source "$(dirname "${BASH_SOURCE[0]}")/display-waits.sh"
 
 screen_width=1280
 screen_height=1024
@@ -17,31 +18,13 @@ on_screen() {
   [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le "$screen_width" ] &&
     [ $((top + height)) -le "$screen_height" ]
 }
-# steady_picture WINDOW FILE: a picture of the window once two in a row are
-# the same (it has painted what it shows).
-steady_picture() {
-  local previous
-  previous="$(dirname "$2")/.$(basename "$2").previous.png"
-  picture "$1" "$previous"
-  steady() {
-    picture "$1" "$2"
-    same_pictures "$previous" "$2" >/dev/null && return 0
-    cp "$2" "$previous"
-    return 1
-  }
-  wait_until steady "$1" "$2" || fail "the window $1 kept changing"
-  rm -f "$previous"
-}
-
 # open_dialog CAPTION X Y: starts the program (settings written before), then
-# clicks the module button at (X, Y) of the main window's page until the
-# module's dialog shows with the keyboard; sets `main` and `dialog`.
+# clicks the module button at (X, Y) of the main window's page and waits until
+# the module's dialog shows with the keyboard; sets `main` and `dialog`.
 open_dialog() {
-  local caption=$1 x=$2 y=$3
   start "$program"
   main=$(window_of '^Morvapc$')
-  dialog_shown() { found "^$caption\$" || { xdotool mousemove --window "$main" "$x" "$y" click 1; return 1; }; }
-  wait_until dialog_shown || fail "the dialog $caption did not open"
-  dialog=$window
-  wait_until has_keyboard "$dialog" || fail "the dialog $caption did not get the keyboard"
+  click_at "$main" "$2" "$3"
+  dialog=$(window_of "^$1\$")
+  wait_until has_keyboard "$dialog" || fail "the dialog $1 did not get the keyboard"
 }

@@ -44,25 +44,23 @@ wait_until pasted || fail "the name did not reach the clipboard"
 xdotool key ctrl+v
 xdotool key Tab
 
-# ask: a click on Compute, until the question shows; sets `question`.
+# ask: a click on Compute, and the question it brings; sets `question`.
 ask() {
   local height
   read -r _ height < <(size_of "$dialog")
   xdotool windowraise "$dialog"
-  asked() { found '^File exists!$' || { xdotool mousemove --window "$dialog" 50 $((height - 57)) click 1; return 1; }; }
-  wait_until asked || fail "the overwrite question did not show"
-  question=$window
+  click_at "$dialog" 50 $((height - 57))
+  question=$(window_of '^File exists!$')
   wait_until on_screen "$question" || fail "the question lies off the screen: $(geometry_of "$question")"
   wait_until has_keyboard "$question" || fail "the question did not get the keyboard"
 }
-gone() { [ -z "$(visible '^File exists!$')" ]; }
 size_of_file() { stat -c %s "$output"; }
 
 before=$(size_of_file)
 ask
-steady_picture "$question" "$pictures/overwrite-question-long-name.png"
+steady "$question" "$pictures/overwrite-question-long-name.png"
 xdotool key alt+o
-wait_until gone || fail "Alt+O did not answer the question"
+wait_until gone '^File exists!$' || fail "Alt+O did not answer the question"
 overwritten() { ! cmp -s "$examples/usarrests.qmx" "$output"; }
 wait_until overwritten || fail "Alt+O did not overwrite the file"
 # The run has ended when the listing takes the keyboard.
@@ -74,7 +72,7 @@ after=$(size_of_file)
 ask
 read -r _ _ _ height < <(geometry_of "$question")
 xdotool mousemove --window "$question" 60 $((height - 26)) click 1
-wait_until gone || fail "a click on Append did not answer the question"
+wait_until gone '^File exists!$' || fail "a click on Append did not answer the question"
 appended() { [ "$(size_of_file)" -gt "$after" ]; }
 wait_until appended || fail "a click on Append did not append to the file"
 # An error box that names a missing input file of a name as long lies on the screen too.
@@ -85,18 +83,19 @@ start xclip -quiet -selection clipboard -i "$work/missing.txt"
 pasted_missing() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$missing" ]; }
 wait_until pasted_missing || fail "the missing name did not reach the clipboard"
 xdotool windowraise "$dialog"
-xdotool mousemove --window "$dialog" 300 51 click 1
+# The click gives the dialog the keyboard, which the listing had.
+click_at "$dialog" 300 51
+wait_until has_keyboard "$dialog" || fail "the dialog did not get the keyboard back"
 xdotool key End shift+Home ctrl+v Tab
 read -r _ height < <(size_of "$dialog")
 boxes() { visible '^Morvapc$' | grep -vx "$main" || true; }
-error_shown() {
-  window=$(boxes | head -1)
-  [ -n "$window" ] || { xdotool mousemove --window "$dialog" 50 $((height - 57)) click 1; return 1; }
-}
+error_shown() { window=$(boxes | head -1) && [ -n "$window" ]; }
+click_at "$dialog" 50 $((height - 57))
 wait_until error_shown || fail "no error box named the missing file"
 error_box=$window
 wait_until on_screen "$error_box" || fail "the error box lies off the screen: $(geometry_of "$error_box")"
-steady_picture "$error_box" "$pictures/error-box-long-name.png"
+steady "$error_box" "$pictures/error-box-long-name.png"
+wait_until has_keyboard "$error_box" || fail "the error box did not get the keyboard"
 xdotool key Return
 closed() { [ -z "$(boxes)" ]; }
 wait_until closed || fail "Return did not close the error box"

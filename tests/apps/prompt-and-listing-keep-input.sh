@@ -71,7 +71,8 @@ read -r _ inside < <("$run_tool" "$pictures/indent-prompt.png" 92 24)
   failed_part "the Indent prompt's field is $((inside + 4)) pixels high, not the 24 its form gives it"
 
 # The error box: a window titled with the program's name besides the main window.
-boxes() { visible '^Morvapc$' | grep -vx "$main" | wc -l; }
+boxes_shown() { visible '^Morvapc$' | grep -vx "$main"; }
+boxes() { boxes_shown | wc -l; }
 box_or_no_prompt() { [ "$(boxes)" -ge 1 ] || gone '^Indent value$'; }
 no_box() { [ "$(boxes)" -eq 0 ]; }
 # OK at (110, 10), 76 x 28 pixels: pressed and released at once.
@@ -85,6 +86,7 @@ if [ "$(boxes)" -eq 0 ]; then
 else
   [ "$(boxes)" -eq 1 ] || failed_part "$(boxes) error boxes came at once"
   gone '^Indent value$' && failed_part "the prompt closed under its error box"
+  wait_until has_keyboard "$(boxes_shown | head -1)" || fail "the error box did not get the keyboard"
   xdotool key Return
   wait_until no_box || fail "the error box stayed after Enter"
   wait_until has_keyboard "$prompt" || fail "the prompt did not get the keyboard back"
@@ -104,14 +106,7 @@ menu Down
 choose Right Return
 dialog=$(window_of 'Reload notebook file')
 wait_until has_keyboard "$dialog" || fail "the file dialog did not get the keyboard"
-xdotool type --delay 20 report.txt
-# Return takes the name, once more when the first one only closed the list of matching names.
-take_name() {
-  gone 'Reload notebook file' && return 0
-  xdotool key Return
-  return 1
-}
-wait_until take_name || fail "the file dialog did not take the report's name"
+take_file_name 'Reload notebook file' report.txt
 xdotool windowfocus "$listing"
 wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard back"
 steady "$listing" "$work/loaded.png"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, 1024x768 in 24-bit
-# colour (MORVA_SCREEN, WIDTHxHEIGHTxDEPTH, gives another size). The X
+# colour (MORVA_SCREEN, WIDTHxHEIGHTxDEPTH, gives another size), whose keys
+# never repeat: a typing tool that a loaded machine holds up between a key's
+# press and its release would otherwise type the key again. The server never
+# resets: by default it resets when its last client leaves, and closes then a
+# program's connection that is still being set up (a program starting while
+# a script's look at the windows ends), which fails to start. The X
 # server picks a free display number itself and says which, so
 # runs started together (ctest -j, or other programs' displays beside them)
 # never race for one. Returns the command's exit status; the display ends
@@ -23,7 +28,7 @@ trap 'exit 143' TERM INT HUP
 
 # The server writes its display number on its standard output once clients
 # can connect; it takes the first number whose socket no other server holds.
-coproc SERVER { exec Xvfb -displayfd 1 -screen 0 "${MORVA_SCREEN:-1024x768x24}" -nolisten tcp 2>"$log"; }
+coproc SERVER { exec Xvfb -displayfd 1 -screen 0 "${MORVA_SCREEN:-1024x768x24}" -r -noreset -nolisten tcp 2>"$log"; }
 server=$SERVER_PID
 number=
 read -r number <&"${SERVER[0]}"
