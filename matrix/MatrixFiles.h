@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rtl/AtomicFile.h"
 #include "rtl/StringList.h"
 #include "rtl/TextFile.h"
 
@@ -263,7 +264,6 @@ class TRunOutputs {
   };
   std::vector<rtl::AtomicFile> pending_;
   std::vector<TOpened> opened_;
-  std::vector<std::string> written_;  // the full names of those put in place
-  std::vector<std::string> damaged_;  // the full names of those damaged in place
+  rtl::CommitOutcome outcome_;  // by the outputs' full names
   TRunOutputs* previous_;
 };

@@ -14,7 +14,6 @@
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
 #include "rtl/Exception.h"
-#include "rtl/ScopeGuard.h"
 
 namespace {
 
@@ -219,26 +218,13 @@ void TRunOutputs::Add(rtl::AtomicFile file) { pending_.push_back(std::move(file)
 void TRunOutputs::Commit() {
   std::vector<rtl::AtomicFile> pending = std::move(pending_);
   pending_.clear();
-  rtl::CommitOutcome outcome;
-  const rtl::ScopeExit record([&] {
-    written_ = std::move(outcome.placed);
-    damaged_ = std::move(outcome.damaged);
-  });
-  GuardMatrixWrite([&] { rtl::CommitTogether(pending, outcome); });
+  GuardMatrixWrite([&] { rtl::CommitTogether(pending, outcome_); });
 }
-
-namespace {
-
-bool Among(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-}  // namespace
 
 std::vector<std::string> TRunOutputs::Unwritten() const {
   std::vector<std::string> unwritten;
   for (const TOpened& output : opened_) {
-    if (!Among(written_, output.fullName) && !Among(damaged_, output.fullName)) unwritten.push_back(output.name);
+    if (outcome_.IsUnwritten(output.fullName)) unwritten.push_back(output.name);
   }
   return unwritten;
 }
@@ -258,7 +244,7 @@ TInputsInUse::~TInputsInUse() {
 std::vector<std::string> TRunOutputs::Damaged() const {
   std::vector<std::string> damaged;
   for (const TOpened& output : opened_) {
-    if (Among(damaged_, output.fullName)) damaged.push_back(output.name);
+    if (outcome_.IsDamaged(output.fullName)) damaged.push_back(output.name);
   }
   return damaged;
 }

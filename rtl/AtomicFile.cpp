@@ -878,6 +878,14 @@ void AtomicFile::RemoveStaleTemporaries(const std::string& target) noexcept {
   }
 }
 
+bool CommitOutcome::IsPlaced(const std::string& name) const {
+  return std::find(placed.begin(), placed.end(), name) != placed.end();
+}
+
+bool CommitOutcome::IsDamaged(const std::string& name) const {
+  return std::find(damaged.begin(), damaged.end(), name) != damaged.end();
+}
+
 void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome) {
   outcome = {};
   std::vector<AtomicFile*> order;

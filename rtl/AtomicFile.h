@@ -127,6 +127,11 @@ class AtomicFile;
 struct CommitOutcome {
   std::vector<std::string> placed;
   std::vector<std::string> damaged;
+
+  bool IsPlaced(const std::string& name) const;
+  bool IsDamaged(const std::string& name) const;
+  // Neither placed nor damaged: the file stands as it was (or absent).
+  bool IsUnwritten(const std::string& name) const { return !IsPlaced(name) && !IsDamaged(name); }
 };
 
 // Puts the files in place as one: first those that replace their targets,

@@ -18,7 +18,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -100,22 +99,19 @@ void SavePlots(const TQmbrunOptions& options, const TListingModel& listing) {
   const TListingSection* section = listing.CurrentSection();
   const std::string stem = section != nullptr ? section->Caption() : std::string("plot");
   TPlotFiles files;
-  const auto among = [](const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-  };
   try {
     SavePlotWindows(options.plotsFolder, stem, options.plotFormat, files);
   } catch (const std::exception& error) {
     // The listing ends as a failed run's does, with the pages not written.
     std::vector<std::string> unwritten;
     for (const std::string& page : files.pages) {
-      if (!among(files.outcome.placed, page) && !among(files.outcome.damaged, page)) unwritten.push_back(page);
+      if (files.outcome.IsUnwritten(page)) unwritten.push_back(page);
     }
     ListRunEnd(error.what(), files.outcome.damaged, unwritten);
     throw;
   }
   for (const std::string& page : files.pages) {
-    if (among(files.outcome.placed, page)) ListingWriteLine("Plot saved: " + page);
+    if (files.outcome.IsPlaced(page)) ListingWriteLine("Plot saved: " + page);
   }
 }
 
