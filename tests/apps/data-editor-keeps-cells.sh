@@ -46,6 +46,9 @@ box_names_na() {
   box=$(visible '^Mvedit$')
   wait_until has_keyboard "$box" || fail "the error box after $1 did not get the keyboard"
   printf '%s' "$1" | xclip -selection primary -i >/dev/null 2>&1
+  # The box lays its message out after it takes the keyboard: the click waits
+  # for the picture to stop changing, or it can land on a line still moving.
+  steady "$box" "$work/box.png"
   read -r width _ < <(size_of "$box")
   xdotool mousemove --window "$box" $((width / 2)) 18 click --repeat 3 --delay 60 1
   settle
