@@ -122,7 +122,7 @@ void MstCompute(TMstRun& run) {
   {
     Sym_mx d(header.type, n, header.missingCode, header.missingValue);
     Read(d, *run.in);
-    WarnOfMarkedInput(MarkedPairsOf(d), &labels, similarity);
+    WarnOfMarkedInput(ScanForMark(d, false), &labels, similarity);
     MstPrim(d, similarity, graph);
   }
   ListLinks(graph, labels);

@@ -129,8 +129,8 @@ class TNjoinDataSet {
     if (n() > 150) ListingWriteLine(" -- actually, quite a while!");
     Sym_mx d(header_.type, n());
     Read(d, input_);
-    WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
-    WarnOfMarkedDiagonal(d, labels_.get());
+    // The diagonal enters the branch lengths.
+    WarnOfMarkedInput(ScanForMark(d, true), labels_.get(), Similarity());
     if (Similarity()) d.Scale(-1.0);
     FindTrees(d);
   }
