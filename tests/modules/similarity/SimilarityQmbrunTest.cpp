@@ -87,6 +87,22 @@ TEST(SimilarityBatch, Stored9999IsAWarningAtEveryBatchLineThatMakesOrUsesIt) {
                      "3 pairs of OTUs: (a, b), (a, c), (a, d), and 1 OTU with itself: a", largestSimilarity) +
            "line 3 (*NJOIN O=s.qmx R1=nj.tre): warning: At least one tied tree found. You may wish to rerun with FIND "
            "option\n"},
+      // Principal coordinates and scaling of the distances 1 - J: TRANSF keeps
+      // the mark, DCENTER, EIGEN and MDSCALE take it as a value; once
+      // double-centred it is gone and EIGEN cannot warn.
+      {"ordination", kFiveBinary,
+       "*SIMQUAL O=data.qmx D=YES C=J R=s.qmx\n*EIGEN O=s.qmx N=2 R=e.qmx\n"
+       "*TRANSF O=s.qmx T=MUL(-1)+ADD(1) R=d.qmx\n*DCENTER O=d.qmx R=c.qmx\n*EIGEN O=c.qmx N=2 R=pco.qmx\n"
+       "*MDSCALE O=d.qmx N=2 R=m.qmx\n*SAHN O=d.qmx R=t.tre\n",
+       "line 1 (*SIMQUAL O=data.qmx D=YES C=J R=s.qmx): warning: J could not be computed for 1 pair of OTUs: "
+       "(a, b); stored as 9999, which clustering takes as a value\n" +
+           HoldsMark("2 (*EIGEN O=s.qmx N=2 R=e.qmx)", "1 pair of OTUs: (a, b)", largestSimilarity) +
+           HoldsMark("3 (*TRANSF O=s.qmx T=MUL(-1)+ADD(1) R=d.qmx)", "1 pair of OTUs: (a, b)",
+                     "kept as 9999: it is not a value to transform") +
+           HoldsMark("4 (*DCENTER O=d.qmx R=c.qmx)", "1 pair of OTUs: (a, b)", largestDistance) +
+           HoldsMark("6 (*MDSCALE O=d.qmx N=2 R=m.qmx)", "1 pair of OTUs: (a, b)", largestDistance) +
+           HoldsMark("7 (*SAHN O=d.qmx R=t.tre)", "1 pair of OTUs: (a, b)", largestDistance) +
+           "line 7 (*SAHN O=d.qmx R=t.tre): warning: " + kSahnTie},
       // MANHAT of 1 and 10000 is 9999, a value SIMINT computed; SAHN cannot
       // tell it from the mark.
       {"computed", "1 3L 1 0\na b c\n1\n10000\n2\n", "*SIMINT O=data.qmx C=MANHAT R=s.qmx\n*SAHN O=s.qmx R=s.tre\n",
