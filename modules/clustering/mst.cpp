@@ -10,7 +10,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "matrix/MatrixList.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"

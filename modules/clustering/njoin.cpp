@@ -10,7 +10,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/njoinTree.h"
 #include "modules/clustering/treeNodes.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"

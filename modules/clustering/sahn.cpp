@@ -11,7 +11,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnTiedTrees.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"

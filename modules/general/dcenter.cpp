@@ -8,7 +8,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "modules/general/recordLines.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"

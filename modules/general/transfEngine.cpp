@@ -10,7 +10,7 @@
 #include "modules/general/recordLines.h"
 #include "modules/general/transfRect.h"
 #include "modules/general/transfShared.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Config.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "matrix/MatrixIO.h"
 #include "modules/ordination/eigenCompute.h"
 #include "modules/ordination/ordinationRun.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"

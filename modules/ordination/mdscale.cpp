@@ -11,7 +11,7 @@
 #include "modules/ordination/mdscaleIterate.h"
 #include "modules/ordination/mdscalePairs.h"
 #include "modules/ordination/ordinationRun.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/Random.h"

@@ -14,7 +14,7 @@
 #include <span>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 // The computation's codes of the coefficients (the choice lists them

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 // The coefficients, numbered as the items of the choice.

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 enum TSimqualCoeff : std::int32_t {

@@ -62,12 +62,15 @@ TEST(SimilarityBatch, Stored9999IsAWarningAtEveryBatchLineThatMakesOrUsesIt) {
   const std::string largestDistance = "taken as a value, the largest distance of the input";
   const WarningCase cases[] = {
       {"similarities", kFiveBinary,
-       "*SIMQUAL O=data.qmx D=YES C=J R=s.qmx\n*SAHN O=s.qmx R=s.tre\n*NJOIN O=s.qmx R1=nj.tre\n*MST O=s.qmx R=s.gra\n",
+       "*SIMQUAL O=data.qmx D=YES C=J R=s.qmx\n*SAHN O=s.qmx R=s.tre\n*NJOIN O=s.qmx R1=nj.tre\n*MST O=s.qmx R=s.gra\n"
+       "*MXCOMP X=s.qmx Y=s.qmx\n",
        "line 1 (*SIMQUAL O=data.qmx D=YES C=J R=s.qmx): warning: J could not be computed for 1 pair of OTUs: "
        "(a, b); stored as 9999, which clustering takes as a value\n" +
            HoldsMark("2 (*SAHN O=s.qmx R=s.tre)", "1 pair of OTUs: (a, b)", largestSimilarity) +
            HoldsMark("3 (*NJOIN O=s.qmx R1=nj.tre)", "1 pair of OTUs: (a, b)", largestSimilarity) +
-           HoldsMark("4 (*MST O=s.qmx R=s.gra)", "1 pair of OTUs: (a, b)", largestSimilarity)},
+           HoldsMark("4 (*MST O=s.qmx R=s.gra)", "1 pair of OTUs: (a, b)", largestSimilarity) +
+           HoldsMark("5 (*MXCOMP X=s.qmx Y=s.qmx)", "1 pair of OTUs: (a, b)", largestSimilarity) +
+           HoldsMark("5 (*MXCOMP X=s.qmx Y=s.qmx)", "1 pair of OTUs: (a, b)", largestSimilarity)},
       {"distances", "1 4L 4 1 -9\na b c d\n1 2 -9 -9\n-9 -9 3 4\n1 3 3 6\n3 4 2 5\n",
        "*SIMINT O=data.qmx C=DIST R=s.qmx\n*SAHN O=s.qmx R=s.tre\n*NJOIN O=s.qmx R1=nj.tre\n*MST O=s.qmx R=s.gra\n",
        "line 1 (*SIMINT O=data.qmx C=DIST R=s.qmx): warning: DIST could not be computed for 1 pair of OTUs: "

@@ -1,4 +1,4 @@
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 
 #include <algorithm>
 
