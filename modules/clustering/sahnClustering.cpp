@@ -2,30 +2,24 @@
 //
 // The joins, levels and tie flag are those of the plain algorithm, which
 // walks the live clusters in the order of the active list; this one reads the
-// packed triangle row by row wherever it can. A cluster's values to the
-// clusters with higher numbers lie in a column, a row apart each, and walking
-// them costs a cache miss per value once the triangle outgrows the cache:
+// packed triangle in memory order wherever it can and keeps the walk's order
+// only where it decides among equal values, by each cluster's place in the
+// list:
 // - The first search visits the pairs row by row. Each cluster still meets
 //   its values in the plain order, so its nearest neighbour and tie flag come
 //   out the same; the smallest value of all is found afterwards.
-// - A join computes the new values in memory order, then does the
-//   bookkeeping in the order of the active list.
-// - Every cluster keeps the smallest values of its row and of its column.
-//   Finding its nearest neighbour again takes their minimums; a row or column
-//   is read only when its minimum is no longer known. When more than one
-//   cluster holds the smallest value, the order of the active list decides,
-//   so those values are scanned in that order.
+// - A join computes the new values in memory order and settles each cluster
+//   in the same pass; only the clusters whose nearest neighbour was one of
+//   the pair are searched again.
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnNeighbours.h"
-#include "modules/clustering/sahnSmallest.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "shell/Progress.h"
@@ -70,25 +64,98 @@ void SahnRefuseGrownValues() {
       "SAHN cannot go on with this matrix and method.");
 }
 
+void SahnRefuseValue(double v, std::int32_t row, std::int32_t column) {
+  throw E_Morvapc(
+      rtl::Format("SAHN cannot cluster the value %s at row %d, column %d:\n"
+                  "values must be numbers below 9e200 in size.",
+                  rtl::FloatToStrGeneral(v, 15), row, column));
+}
+
 void SahnCheckValues(const Sym_mx& d) {
   for (std::int32_t i = 2; i <= d.n(); ++i) {
     for (std::int32_t j = 1; j < i; ++j) {
       const double v = d.getxij(i, j);
-      if (!(std::fabs(v) < kSahnNoValue)) {
-        throw E_Morvapc(
-            rtl::Format("SAHN cannot cluster the value %s at row %d, column %d:\n"
-                        "values must be numbers below 9e200 in size.",
-                        rtl::FloatToStrGeneral(v, 15), i, j));
-      }
+      if (!(std::fabs(v) < kSahnNoValue)) SahnRefuseValue(v, i, j);
     }
   }
 }
 
 namespace {
 
+// The clusters holding the smallest of the values met, in the order met.
+class TSahnHolders {
+ public:
+  double value() const { return value_; }
+  std::span<std::int32_t> otus() { return otus_; }
+
+  void Clear() {
+    value_ = kSahnNoValue;
+    otus_.clear();
+  }
+  void Take(double v, std::int32_t k) {
+    if (v < value_) {
+      value_ = v;
+      otus_.clear();
+      otus_.push_back(k);
+    } else if (v == value_) {
+      otus_.push_back(k);
+    }
+  }
+
+ private:
+  double value_ = kSahnNoValue;
+  std::vector<std::int32_t> otus_;
+};
+
+// The two smallest of values met; the second equals the first when two hold
+// it.
+struct TSahnTwoSmallest {
+  double first = kSahnNoValue;
+  double second = kSahnNoValue;
+
+  void Take(double v) {
+    if (v < first) {
+      second = first;
+      first = v;
+    } else if (v < second) {
+      second = v;
+    }
+  }
+  // No value but the nearest neighbour's (when it is among them, at nnDist)
+  // lies below this.
+  double BoundWithout(bool holdsNearest, double nnDist) const {
+    return holdsNearest && nnDist == first ? second : first;
+  }
+};
+
+// A part of a cluster's values (its row or its column) in a search again.
+struct TSahnPart {
+  bool read;
+  TSahnTwoSmallest values;  // when read
+  bool holdsI;              // it holds the value to the joined cluster i
+  bool holdsNearest;        // it holds the value to the nearest neighbour found
+
+  // Its new bound: exact where it was read; else the old one, which holds
+  // for all its values but the one to i, taking in that value w unless i is
+  // now the nearest neighbour.
+  double Bound(double old, const TSahnNearest& nearest, double w, std::int32_t i) const {
+    if (read) return values.BoundWithout(holdsNearest, nearest.value);
+    return holdsI && nearest.otu != i ? std::min(old, w) : old;
+  }
+};
+
 // The state of one clustering. Vectors are indexed by OTU number 1 .. n
 // (entry 0 is unused); a cluster is named by the OTU heading its chain of
 // members, and its values are those of that OTU's row and column.
+//
+// A cluster whose nearest neighbour was joined must find its nearest again.
+// Its values to clusters with lower numbers lie in its row, side by side;
+// those to higher numbers in its column, a row apart each, at a cache miss
+// apiece. For each cluster a bound is kept on its row and one on its column,
+// below which none of their values lies but the nearest neighbour's; a part
+// whose bound lies above the smallest value found elsewhere holds neither
+// the smallest value nor a tie with it, and is not read. The bounds are
+// made exact whenever a part is read, and lowered as the values in it change.
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options)
@@ -98,11 +165,14 @@ class TSahnClustering {
         n_(d.n()),
         chains_(n_),
         neighbours_(n_, options.tol),
-        halves_(2 * n_ + 2),
-        joined_(Slots(0.0)),
-        line_(Slots(0.0)) {
+        place_(Slots(std::int32_t{0})),
+        rowBound_(Slots(kSahnNoValue)),
+        columnBound_(Slots(kSahnNoValue)) {
     active_.reserve(static_cast<std::size_t>(n_));
-    for (std::int32_t k = 1; k <= n_; ++k) active_.push_back(k);
+    for (std::int32_t k = 1; k <= n_; ++k) {
+      place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
+      active_.push_back(k);
+    }
     ascending_ = active_;
   }
 
@@ -128,50 +198,59 @@ class TSahnClustering {
   // The value between k and a cluster c with a smaller number: in k's row.
   double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
 
-  // The sets of halves_: a's values to lower numbers (its row), to higher
-  // numbers (its column), and the one holding its value to b.
-  static std::int32_t Row(std::int32_t a) { return 2 * a; }
-  static std::int32_t Column(std::int32_t a) { return 2 * a + 1; }
-  static std::int32_t HalfOf(std::int32_t a, std::int32_t b) { return b < a ? Row(a) : Column(a); }
-
-  // The live clusters numbered above r, in ascending order.
-  std::vector<std::int32_t>::const_iterator LiveAbove(std::int32_t r) const {
-    return std::upper_bound(ascending_.begin(), ascending_.end(), r);
-  }
+  // The bound of k's part that holds its value to s.
+  double& BoundOf(std::int32_t k, std::int32_t s) { return s < k ? rowBound_[Ix(k)] : columnBound_[Ix(k)]; }
 
   // --- The first search ---
 
   // The nearest neighbour of every OTU and the smallest value of all; ties
-  // within the tolerance. The pairs of row 1 come first, then the others row
-  // by row. A cluster meets its values in the same order as in a walk by
-  // columns, so only the smallest value of all, which the walk by columns
-  // updates after each of its rows, is folded afterwards.
+  // within the tolerance. The pairs are visited row by row, each value
+  // checked as it is read. Every OTU meets its values in the same order as
+  // in the walk by columns that row 1 starts (its value to OTU 1 first, then
+  // to the others by number), so only the smallest value of all, which that
+  // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
-    for (std::int32_t k = 2; k <= n_; ++k) {
-      const double v = Cell(k, 1);
-      neighbours_.TakeRowOne(k, v);
-      halves_.Offer(Column(1), v, k);
-      halves_.Offer(Row(k), v, 1);
-    }
-    neighbours_.FinishRowOne();
-    for (std::int32_t h = 3; h <= n_; ++h) {
+    std::vector<TSahnTwoSmallest> rows(Ix(n_) + 1);
+    std::vector<TSahnTwoSmallest> columns(Ix(n_) + 1);
+    for (std::int32_t h = 2; h <= n_; ++h) {
       const std::span<const double> row = d_.Row(h);
+      TSahnTwoSmallest& inRow = rows[Ix(h)];
+      const double first = Checked(row[0], h, 1);
+      neighbours_.TakeRowOne(h, first);
+      inRow.Take(first);
+      columns[1].Take(first);
       for (std::int32_t lo = 2; lo < h; ++lo) {
-        const double v = row[Ix(lo) - 1];
+        const double v = Checked(row[Ix(lo) - 1], h, lo);
         neighbours_.TakeFirst(lo, h, v);
-        halves_.Offer(Column(lo), v, h);
-        halves_.Offer(Row(h), v, lo);
+        inRow.Take(v);
+        columns[Ix(lo)].Take(v);
       }
     }
+    neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
     // neighbour of the OTU p picked in row 1, as far as it matters: it can
     // only have become r through a value below g, and then r takes over g.
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
+    for (std::int32_t k = 1; k <= n_; ++k) {
+      const std::int32_t nearest = neighbours_.nn(k);
+      rowBound_[Ix(k)] = rows[Ix(k)].BoundWithout(nearest < k, neighbours_.nnDist(k));
+      columnBound_[Ix(k)] = columns[Ix(k)].BoundWithout(nearest > k, neighbours_.nnDist(k));
+    }
+  }
+
+  static double Checked(double v, std::int32_t row, std::int32_t column) {
+    if (!(std::fabs(v) < kSahnNoValue)) [[unlikely]]
+      SahnRefuseValue(v, row, column);
+    return v;
   }
 
   // --- A join ---
 
+  // Joins the pair holding the smallest value into the smaller of the two.
+  // One pass over the live clusters computes their values to the joined
+  // cluster and settles every cluster whose neighbour is still live; those
+  // that lost theirs are searched again once j has left the active list.
   void Join() {
     const std::int32_t p = neighbours_.p();
     if (!(neighbours_.g() < kSahnNoValue) || p == 0) SahnRefuseGrownValues();
@@ -180,56 +259,73 @@ class TSahnClustering {
     const std::int32_t ni = chains_.size(i);
     const std::int32_t nj = chains_.size(j);
     const double v = chains_.Join(i, j, neighbours_.g(), info_.centroid);
-    ComputeJoinedValues(i, j, TSahnUpdate(options_, v, ni, nj));
+    const TSahnUpdate update(options_, v, ni, nj);
 
-    neighbours_.StartJoin(i, j);
-    research_.clear();
-    std::size_t jPosition = 0;
-    for (std::size_t a = 0; a < active_.size(); ++a) {
-      const std::int32_t k = active_[a];
-      if (k == j) jPosition = a;
-      if (k == i || k == j) continue;
-      const double value = joined_[Ix(k)];
-      if (!(std::fabs(value) < kSahnNoValue)) SahnRefuseGrownValues();
-      if (neighbours_.TakeJoined(k, i, j, value)) research_.push_back(k);
+    TSahnNearest nearestToI;
+    TSahnTwoSmallest iRow;
+    TSahnTwoSmallest iColumn;
+    const auto byPlace = [this](std::int32_t s) { return place_[Ix(s)]; };
+    kept_.Clear();
+    lost_.clear();
+    ForCellsOfPair(i, j, [&](std::int32_t k, double& toI, double toJ) __attribute__((always_inline)) {
+      const double w = update(toI, toJ);
+      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
+        SahnRefuseGrownValues();
+      toI = w;
+      nearestToI.Take(w, k, byPlace);
+      (k < i ? iRow : iColumn).Take(w);
+      const std::int32_t was = neighbours_.nn(k);
+      const double wasDist = neighbours_.nnDist(k);
+      switch (neighbours_.TakeJoined(k, i, j, w)) {
+        case TSahnJoined::Lost: lost_.push_back(k); return;
+        case TSahnJoined::Nearer: LowerBound(BoundOf(k, was), wasDist); break;
+        case TSahnJoined::Kept: LowerBound(BoundOf(k, i), w); break;
+      }
+      kept_.Take(neighbours_.nnDist(k), k);
+    });
+    neighbours_.SetNearest(i, nearestToI);
+    rowBound_[Ix(i)] = iRow.BoundWithout(nearestToI.otu < i, nearestToI.value);
+    columnBound_[Ix(i)] = iColumn.BoundWithout(nearestToI.otu > i, nearestToI.value);
+    // The walk of the active list compares the clusters that kept their
+    // neighbour first, then those searched again, each in list order.
+    ByPlace(kept_.otus());
+    ByPlace(lost_);
+    Leave(j);
+    searched_.Clear();
+    for (std::int32_t r : lost_) {
+      SearchAgain(r, i);
+      searched_.Take(neighbours_.nnDist(r), r);
     }
-    active_[jPosition] = active_.back();
-    active_.pop_back();
-    ascending_.erase(std::lower_bound(ascending_.begin(), ascending_.end(), j));
-    for (std::int32_t r : research_) {
-      FindNearestAgain(r);
-      neighbours_.CompareWithMinimum(r);
-    }
+    ChooseSmallest();
     // Every live cluster's value now includes its value to i, so the smallest
     // of them is also the smallest of i's: i needs no comparison of its own.
   }
 
-  // The value of every live cluster k to the cluster made by joining i and j,
-  // stored as the value between k and i and kept in joined_. The cells are
-  // read in one pass and written in another that do nothing else, so that the
-  // fetches of cells a row apart overlap. Every k's smallest values lose j
-  // and see its new value to i; i's are taken afresh.
-  void ComputeJoinedValues(std::int32_t i, std::int32_t j, const TSahnUpdate& update) {
-    ForCellsOfPair(i, j, [this](std::int32_t k, const double& toI, const double& toJ) {
-      joined_[Ix(k)] = toI;
-      line_[Ix(k)] = toJ;
-    });
-    halves_.Clear(Row(i));
-    halves_.Clear(Column(i));
-    for (std::int32_t k : ascending_) {
-      if (k == i || k == j) continue;
-      const double value = update(joined_[Ix(k)], line_[Ix(k)]);
-      joined_[Ix(k)] = value;
-      halves_.Remove(HalfOf(k, j), j);
-      halves_.Remove(HalfOf(k, i), i);
-      halves_.Offer(HalfOf(k, i), value, i);
-      halves_.Offer(HalfOf(i, k), value, k);
-    }
-    ForCellsOfPair(i, j, [this](std::int32_t k, double& toI, const double&) { toI = joined_[Ix(k)]; });
+  static void LowerBound(double& bound, double v) { bound = std::min(bound, v); }
+
+  void ByPlace(std::span<std::int32_t> otus) const {
+    std::sort(otus.begin(), otus.end(), [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
   }
 
-  // visit(k, cell of k and i, cell of k and j) for every live k but i and j,
-  // in memory order, one loop for each way the two cells lie.
+  // j leaves the active list: the last entry takes its place.
+  void Leave(std::int32_t j) {
+    const std::int32_t last = active_.back();
+    active_[Ix(place_[Ix(j)])] = last;
+    place_[Ix(last)] = place_[Ix(j)];
+    active_.pop_back();
+    ascending_.erase(std::lower_bound(ascending_.begin(), ascending_.end(), j));
+  }
+
+  void ChooseSmallest() {
+    const double g = std::min(kept_.value(), searched_.value());
+    holders_.clear();
+    if (kept_.value() == g) holders_.assign(kept_.otus().begin(), kept_.otus().end());
+    if (searched_.value() == g) holders_.insert(holders_.end(), searched_.otus().begin(), searched_.otus().end());
+    neighbours_.ChooseSmallest(g, holders_);
+  }
+
+  // visit(k, cell of k and i, value of k and j) for every live k but i and
+  // j, in memory order, one loop for each way the two cells lie.
   template <class Visit>
   void ForCellsOfPair(std::int32_t i, std::int32_t j, Visit visit) {
     const std::span<double> rowI = d_.Row(i);
@@ -244,75 +340,62 @@ class TSahnClustering {
     }
   }
 
-  // r's nearest neighbour among the live clusters. A scan in list order from
-  // r's value to the joined cluster ends at the smallest value; only where
-  // several clusters hold it does the order choose among them.
-  void FindNearestAgain(std::int32_t r) {
-    const std::optional<TSahnNearest> below = halves_.Minimum(Row(r));
-    const std::optional<TSahnNearest> above = halves_.Minimum(Column(r));
-    const TSahnNearest nearest = SahnNearer(below ? *below : ReadRow(r), above ? *above : ReadColumn(r));
-    if (nearest.tied) {
-      ScanInListOrder(r);
-      return;
-    }
-    neighbours_.SetNearest(r, nearest.otu, nearest.value);
-  }
-
-  // The smallest of r's values to the live clusters numbered below it, read
-  // from its row; they are kept afresh.
-  TSahnNearest ReadRow(std::int32_t r) {
-    const std::span<const double> row = d_.Row(r);
-    halves_.Clear(Row(r));
+  // Finds the nearest neighbour of r, which held one of the joined pair,
+  // among the live clusters: where several hold the smallest value, i if it
+  // is one of them, else the first in the active list. Its value w to i is
+  // known; of the others, only what lies below its bounds is read.
+  void SearchAgain(std::int32_t r, std::int32_t i) {
+    const double w = neighbours_.nnDist(r);
+    const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
-    for (auto s = ascending_.begin(); s != ascending_.end() && *s < r; ++s) {
-      const double v = row[Ix(*s) - 1];
-      halves_.Offer(Row(r), v, *s);
-      nearest.Take(v, *s);
+    const auto below = std::lower_bound(ascending_.begin(), ascending_.end(), r);
+    const bool readRow = !(w < rowBound_[Ix(r)]);
+    TSahnTwoSmallest inRow;
+    if (readRow) {
+      const std::span<const double> row = d_.Row(r);
+      for (auto s = ascending_.begin(); s != below; ++s) {
+        nearest.Take(row[Ix(*s) - 1], *s, rank);
+        inRow.Take(row[Ix(*s) - 1]);
+      }
     }
-    return nearest;
+    const bool readColumn = !(std::min(w, nearest.value) < columnBound_[Ix(r)]);
+    TSahnTwoSmallest inColumn;
+    if (readColumn) {
+      constexpr std::ptrdiff_t kAhead = 24;
+      for (auto s = below + 1; s != ascending_.end(); ++s) {
+        if (ascending_.end() - s > kAhead) __builtin_prefetch(&Cell(s[kAhead], r));
+        const double value = Cell(*s, r);
+        nearest.Take(value, *s, rank);
+        inColumn.Take(value);
+      }
+    }
+    if (!(i < r ? readRow : readColumn)) nearest.Take(w, i, rank);
+    neighbours_.SetNearest(r, nearest);
+    const TSahnPart row{readRow, inRow, i < r, nearest.otu < r};
+    const TSahnPart column{readColumn, inColumn, i > r, nearest.otu > r};
+    rowBound_[Ix(r)] = row.Bound(rowBound_[Ix(r)], nearest, w, i);
+    columnBound_[Ix(r)] = column.Bound(columnBound_[Ix(r)], nearest, w, i);
   }
-
-  // The same for the clusters numbered above r, from its column.
-  TSahnNearest ReadColumn(std::int32_t r) {
-    halves_.Clear(Column(r));
-    TSahnNearest nearest;
-    for (auto s = LiveAbove(r); s != ascending_.end(); ++s) {
-      const double v = Cell(*s, r);
-      halves_.Offer(Column(r), v, *s);
-      nearest.Take(v, *s);
-    }
-    return nearest;
-  }
-
-  // The re-search of r as a walk of the active list, where several clusters
-  // hold r's smallest value.
-  void ScanInListOrder(std::int32_t r) {
-    for (std::int32_t s : ascending_) {
-      if (s != r) line_[Ix(s)] = s < r ? Cell(r, s) : Cell(s, r);
-    }
-    for (std::int32_t s : active_) {
-      if (s != r) neighbours_.TakeAgain(r, s, line_[Ix(s)]);
-    }
-  }
-
   Sym_mx& d_;
   const TSahnOptions& options_;
   const TSahnMethodInfo& info_;
   std::int32_t n_;
   TSahnChains chains_;
   TSahnNeighbours neighbours_;
-  TSahnSmallest halves_;  // the smallest values of each cluster's row and column
   std::vector<std::int32_t> active_;
+  std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
-  std::vector<std::int32_t> research_;
-  std::vector<double> joined_;  // by OTU: the values to the cluster just joined
-  std::vector<double> line_;    // by OTU: the old values to j in a join; one cluster's values in a scan
+  std::vector<double> rowBound_;         // by OTU: below its row's values but the nearest's
+  std::vector<double> columnBound_;      // by OTU: the same for its column
+  std::vector<std::int32_t> lost_;       // clusters whose neighbour was joined
+  TSahnHolders kept_;                    // of the smallest neighbour values of the others
+  TSahnHolders searched_;                // of the smallest neighbour values of lost_
+  std::vector<std::int32_t> holders_;
 };
 
 }  // namespace
 
 TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie) {
-  SahnCheckValues(d);
   TSahnClustering clustering(d, options);
   return clustering.Run(tie);
 }

@@ -2,7 +2,9 @@
 // The eight methods of SAHN clustering: what each one is, and the value
 // between a cluster and the cluster made by a join, by method.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -48,7 +50,27 @@ struct TSahnOptions {
 class TSahnUpdate {
  public:
   TSahnUpdate(const TSahnOptions& options, double v, std::int32_t ni, std::int32_t nj);
-  double operator()(double x, double y) const;
+  double operator()(double x, double y) const {
+    const long double lx = x;
+    const long double ly = y;
+    switch (method_) {
+      case TSahnMethod::Wpgma: return static_cast<double>((lx + ly) * 0.5L);
+      case TSahnMethod::Upgma: return static_cast<double>((ni_ * lx + nj_ * ly) / (ni_ + nj_));
+      case TSahnMethod::Single: return std::min(x, y);
+      case TSahnMethod::Complete: return std::max(x, y);
+      case TSahnMethod::Wpgmc: {
+        const long double t = ((lx * lx + ly * ly) - static_cast<long double>(v_) * v_ * 0.5L) * 0.5L;
+        return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
+      }
+      case TSahnMethod::Upgmc: {
+        const long double t = ((ni_ * lx * lx + nj_ * ly * ly) - q_) / (ni_ + nj_);
+        return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
+      }
+      case TSahnMethod::Wpgms: return static_cast<double>((lx + ly) * c_);
+      case TSahnMethod::Flexi: return static_cast<double>(beta_ * static_cast<long double>(v_) + alpha_ * (lx + ly));
+    }
+    return 0.0;
+  }
 
  private:
   TSahnMethod method_;
