@@ -13,12 +13,15 @@
 //   the pair are searched again.
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <span>
 #include <vector>
 
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
+#include "modules/clustering/sahnColumnSmallest.h"
 #include "modules/clustering/sahnNeighbours.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
@@ -107,55 +110,15 @@ class TSahnHolders {
   std::vector<std::int32_t> otus_;
 };
 
-// The two smallest of values met; the second equals the first when two hold
-// it.
-struct TSahnTwoSmallest {
-  double first = kSahnNoValue;
-  double second = kSahnNoValue;
-
-  void Take(double v) {
-    if (v < first) {
-      second = first;
-      first = v;
-    } else if (v < second) {
-      second = v;
-    }
-  }
-  // No value but the nearest neighbour's (when it is among them, at nnDist)
-  // lies below this.
-  double BoundWithout(bool holdsNearest, double nnDist) const {
-    return holdsNearest && nnDist == first ? second : first;
-  }
-};
-
-// A part of a cluster's values (its row or its column) in a search again.
-struct TSahnPart {
-  bool read;
-  TSahnTwoSmallest values;  // when read
-  bool holdsI;              // it holds the value to the joined cluster i
-  bool holdsNearest;        // it holds the value to the nearest neighbour found
-
-  // Its new bound: exact where it was read; else the old one, which holds
-  // for all its values but the one to i, taking in that value w unless i is
-  // now the nearest neighbour.
-  double Bound(double old, const TSahnNearest& nearest, double w, std::int32_t i) const {
-    if (read) return values.BoundWithout(holdsNearest, nearest.value);
-    return holdsI && nearest.otu != i ? std::min(old, w) : old;
-  }
-};
-
 // The state of one clustering. Vectors are indexed by OTU number 1 .. n
 // (entry 0 is unused); a cluster is named by the OTU heading its chain of
 // members, and its values are those of that OTU's row and column.
 //
-// A cluster whose nearest neighbour was joined must find its nearest again.
-// Its values to clusters with lower numbers lie in its row, side by side;
-// those to higher numbers in its column, a row apart each, at a cache miss
-// apiece. For each cluster a bound is kept on its row and one on its column,
-// below which none of their values lies but the nearest neighbour's; a part
-// whose bound lies above the smallest value found elsewhere holds neither
-// the smallest value nor a tie with it, and is not read. The bounds are
-// made exact whenever a part is read, and lowered as the values in it change.
+// A cluster whose nearest neighbour was joined must find its nearest again:
+// it reads its row, side by side in memory (a cluster that has left the
+// clustering holds an infinite value there), and takes its column's smallest
+// values from those kept for it, reading the column only when they are used
+// up.
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options)
@@ -166,8 +129,7 @@ class TSahnClustering {
         chains_(n_),
         neighbours_(n_, options.tol),
         place_(Slots(std::int32_t{0})),
-        rowBound_(Slots(kSahnNoValue)),
-        columnBound_(Slots(kSahnNoValue)) {
+        columns_(n_) {
     active_.reserve(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
       place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
@@ -189,6 +151,11 @@ class TSahnClustering {
   }
 
  private:
+  static constexpr double kGone = std::numeric_limits<double>::infinity();
+  // How many clusters ahead a walk down a column asks for the cells it will
+  // read, a row apart each: far enough for the fetches to overlap.
+  static constexpr std::ptrdiff_t kAhead = 16;
+
   template <class T>
   std::vector<T> Slots(T value) const {
     return std::vector<T>(static_cast<std::size_t>(n_) + 1, value);
@@ -197,9 +164,6 @@ class TSahnClustering {
 
   // The value between k and a cluster c with a smaller number: in k's row.
   double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
-
-  // The bound of k's part that holds its value to s.
-  double& BoundOf(std::int32_t k, std::int32_t s) { return s < k ? rowBound_[Ix(k)] : columnBound_[Ix(k)]; }
 
   // --- The first search ---
 
@@ -210,20 +174,16 @@ class TSahnClustering {
   // to the others by number), so only the smallest value of all, which that
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
-    std::vector<TSahnTwoSmallest> rows(Ix(n_) + 1);
-    std::vector<TSahnTwoSmallest> columns(Ix(n_) + 1);
+    for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
     for (std::int32_t h = 2; h <= n_; ++h) {
       const std::span<const double> row = d_.Row(h);
-      TSahnTwoSmallest& inRow = rows[Ix(h)];
       const double first = Checked(row[0], h, 1);
       neighbours_.TakeRowOne(h, first);
-      inRow.Take(first);
-      columns[1].Take(first);
+      columns_.Offer(1, first, h);
       for (std::int32_t lo = 2; lo < h; ++lo) {
         const double v = Checked(row[Ix(lo) - 1], h, lo);
         neighbours_.TakeFirst(lo, h, v);
-        inRow.Take(v);
-        columns[Ix(lo)].Take(v);
+        columns_.Offer(lo, v, h);
       }
     }
     neighbours_.FinishRowOne();
@@ -232,11 +192,6 @@ class TSahnClustering {
     // neighbour of the OTU p picked in row 1, as far as it matters: it can
     // only have become r through a value below g, and then r takes over g.
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
-    for (std::int32_t k = 1; k <= n_; ++k) {
-      const std::int32_t nearest = neighbours_.nn(k);
-      rowBound_[Ix(k)] = rows[Ix(k)].BoundWithout(nearest < k, neighbours_.nnDist(k));
-      columnBound_[Ix(k)] = columns[Ix(k)].BoundWithout(nearest > k, neighbours_.nnDist(k));
-    }
   }
 
   static double Checked(double v, std::int32_t row, std::int32_t column) {
@@ -262,30 +217,63 @@ class TSahnClustering {
     const TSahnUpdate update(options_, v, ni, nj);
 
     TSahnNearest nearestToI;
-    TSahnTwoSmallest iRow;
-    TSahnTwoSmallest iColumn;
     const auto byPlace = [this](std::int32_t s) { return place_[Ix(s)]; };
     kept_.Clear();
     lost_.clear();
-    ForCellsOfPair(i, j, [&](std::int32_t k, double& toI, double toJ) __attribute__((always_inline)) {
-      const double w = update(toI, toJ);
+    columns_.StartRead(i);
+    // Settles k with its new value w to i.
+    const auto settle = [&](std::int32_t k, double w) __attribute__((always_inline)) {
       if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
         SahnRefuseGrownValues();
-      toI = w;
       nearestToI.Take(w, k, byPlace);
-      (k < i ? iRow : iColumn).Take(w);
-      const std::int32_t was = neighbours_.nn(k);
-      const double wasDist = neighbours_.nnDist(k);
-      switch (neighbours_.TakeJoined(k, i, j, w)) {
-        case TSahnJoined::Lost: lost_.push_back(k); return;
-        case TSahnJoined::Nearer: LowerBound(BoundOf(k, was), wasDist); break;
-        case TSahnJoined::Kept: LowerBound(BoundOf(k, i), w); break;
+      if (neighbours_.TakeJoined(k, i, j, w) == TSahnJoined::Lost) {
+        lost_.push_back(k);
+      } else {
+        kept_.Take(neighbours_.nnDist(k), k);
       }
-      kept_.Take(neighbours_.nnDist(k), k);
-    });
+    };
+    // The cells of k and i and of k and j lie in one of three ways. The
+    // value of k and j is marked gone where it lies in k's row.
+    const std::span<double> rowI = d_.Row(i);
+    const std::span<double> rowJ = d_.Row(j);
+    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
+    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
+    for (auto at = ascending_.begin(); at != atI; ++at) {  // both in k's column
+      const std::int32_t k = *at;
+      double& toI = rowI[Ix(k) - 1];
+      const double toJ = rowJ[Ix(k) - 1];
+      const double w = update(toI, toJ);
+      columns_.Remove(k, toI, i);
+      columns_.Remove(k, toJ, j);
+      columns_.Offer(k, w, i);
+      toI = w;
+      settle(k, w);
+    }
+    for (auto at = atI + 1; at != atJ; ++at) {  // in k's row, and k's column
+      const std::int32_t k = *at;
+      if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
+      double& toI = Cell(k, i);
+      const double toJ = rowJ[Ix(k) - 1];
+      const double w = update(toI, toJ);
+      columns_.Remove(k, toJ, j);
+      columns_.Offer(i, w, k);
+      toI = w;
+      settle(k, w);
+    }
+    for (auto at = atJ + 1; at != ascending_.end(); ++at) {  // both in k's row
+      const std::int32_t k = *at;
+      if (ascending_.end() - at > kAhead) {
+        __builtin_prefetch(&Cell(at[kAhead], i));
+        __builtin_prefetch(&Cell(at[kAhead], j));
+      }
+      const std::span<double> row = d_.Row(k);
+      const double w = update(row[Ix(i) - 1], row[Ix(j) - 1]);
+      columns_.Offer(i, w, k);
+      row[Ix(i) - 1] = w;
+      row[Ix(j) - 1] = kGone;
+      settle(k, w);
+    }
     neighbours_.SetNearest(i, nearestToI);
-    rowBound_[Ix(i)] = iRow.BoundWithout(nearestToI.otu < i, nearestToI.value);
-    columnBound_[Ix(i)] = iColumn.BoundWithout(nearestToI.otu > i, nearestToI.value);
     // The walk of the active list compares the clusters that kept their
     // neighbour first, then those searched again, each in list order.
     ByPlace(kept_.otus());
@@ -293,7 +281,7 @@ class TSahnClustering {
     Leave(j);
     searched_.Clear();
     for (std::int32_t r : lost_) {
-      SearchAgain(r, i);
+      neighbours_.SetNearest(r, NearestOf(r, i));
       searched_.Take(neighbours_.nnDist(r), r);
     }
     ChooseSmallest();
@@ -301,10 +289,9 @@ class TSahnClustering {
     // of them is also the smallest of i's: i needs no comparison of its own.
   }
 
-  static void LowerBound(double& bound, double v) { bound = std::min(bound, v); }
-
   void ByPlace(std::span<std::int32_t> otus) const {
-    std::sort(otus.begin(), otus.end(), [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
+    std::sort(otus.begin(), otus.end(),
+              [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
   }
 
   // j leaves the active list: the last entry takes its place.
@@ -324,58 +311,45 @@ class TSahnClustering {
     neighbours_.ChooseSmallest(g, holders_);
   }
 
-  // visit(k, cell of k and i, value of k and j) for every live k but i and
-  // j, in memory order, one loop for each way the two cells lie.
-  template <class Visit>
-  void ForCellsOfPair(std::int32_t i, std::int32_t j, Visit visit) {
-    const std::span<double> rowI = d_.Row(i);
-    const std::span<double> rowJ = d_.Row(j);
-    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
-    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
-    for (auto k = ascending_.begin(); k != atI; ++k) visit(*k, rowI[Ix(*k) - 1], rowJ[Ix(*k) - 1]);
-    for (auto k = atI + 1; k != atJ; ++k) visit(*k, Cell(*k, i), rowJ[Ix(*k) - 1]);
-    for (auto k = atJ + 1; k != ascending_.end(); ++k) {
-      const std::span<double> row = d_.Row(*k);
-      visit(*k, row[Ix(i) - 1], row[Ix(j) - 1]);
-    }
-  }
-
-  // Finds the nearest neighbour of r, which held one of the joined pair,
-  // among the live clusters: where several hold the smallest value, i if it
-  // is one of them, else the first in the active list. Its value w to i is
-  // known; of the others, only what lies below its bounds is read.
-  void SearchAgain(std::int32_t r, std::int32_t i) {
-    const double w = neighbours_.nnDist(r);
+  // r's nearest neighbour among the live clusters, after the join into i:
+  // where several hold its smallest value, i if it is one of them, else the
+  // first in the active list.
+  TSahnNearest NearestOf(std::int32_t r, std::int32_t i) {
     const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
-    const auto below = std::lower_bound(ascending_.begin(), ascending_.end(), r);
-    const bool readRow = !(w < rowBound_[Ix(r)]);
-    TSahnTwoSmallest inRow;
-    if (readRow) {
-      const std::span<const double> row = d_.Row(r);
-      for (auto s = ascending_.begin(); s != below; ++s) {
-        nearest.Take(row[Ix(*s) - 1], *s, rank);
-        inRow.Take(row[Ix(*s) - 1]);
-      }
-    }
-    const bool readColumn = !(std::min(w, nearest.value) < columnBound_[Ix(r)]);
-    TSahnTwoSmallest inColumn;
-    if (readColumn) {
-      constexpr std::ptrdiff_t kAhead = 24;
-      for (auto s = below + 1; s != ascending_.end(); ++s) {
+    double columnSmallest = kSahnNoValue;
+    if (columns_.Smallest(r, columnSmallest, columnHolders_)) {
+      for (std::int32_t s : columnHolders_) nearest.Take(columnSmallest, s, rank);
+    } else {
+      columns_.StartRead(r);
+      for (auto s = std::upper_bound(ascending_.begin(), ascending_.end(), r); s != ascending_.end(); ++s) {
         if (ascending_.end() - s > kAhead) __builtin_prefetch(&Cell(s[kAhead], r));
         const double value = Cell(*s, r);
+        columns_.Offer(r, value, *s);
         nearest.Take(value, *s, rank);
-        inColumn.Take(value);
       }
     }
-    if (!(i < r ? readRow : readColumn)) nearest.Take(w, i, rank);
-    neighbours_.SetNearest(r, nearest);
-    const TSahnPart row{readRow, inRow, i < r, nearest.otu < r};
-    const TSahnPart column{readColumn, inColumn, i > r, nearest.otu > r};
-    rowBound_[Ix(r)] = row.Bound(rowBound_[Ix(r)], nearest, w, i);
-    columnBound_[Ix(r)] = column.Bound(columnBound_[Ix(r)], nearest, w, i);
+    const std::span<const double> row = d_.Row(r).first(Ix(r) - 1);
+    const double rowSmallest = SmallestOf(row);
+    if (rowSmallest <= nearest.value) {
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (row[c] == rowSmallest) nearest.Take(rowSmallest, static_cast<std::int32_t>(c) + 1, rank);
+      }
+    }
+    return nearest;
   }
+
+  // The smallest of values side by side, in four independent runs.
+  static double SmallestOf(std::span<const double> values) {
+    std::array<double, 4> smallest{kGone, kGone, kGone, kGone};
+    std::size_t c = 0;
+    for (; c + 4 <= values.size(); c += 4) {
+      for (std::size_t u = 0; u < 4; ++u) smallest[u] = std::min(smallest[u], values[c + u]);
+    }
+    for (; c < values.size(); ++c) smallest[0] = std::min(smallest[0], values[c]);
+    return std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3]));
+  }
+
   Sym_mx& d_;
   const TSahnOptions& options_;
   const TSahnMethodInfo& info_;
@@ -385,11 +359,11 @@ class TSahnClustering {
   std::vector<std::int32_t> active_;
   std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
-  std::vector<double> rowBound_;         // by OTU: below its row's values but the nearest's
-  std::vector<double> columnBound_;      // by OTU: the same for its column
-  std::vector<std::int32_t> lost_;       // clusters whose neighbour was joined
-  TSahnHolders kept_;                    // of the smallest neighbour values of the others
-  TSahnHolders searched_;                // of the smallest neighbour values of lost_
+  TSahnColumnSmallest columns_;
+  std::vector<std::int32_t> columnHolders_;
+  std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
+  TSahnHolders kept_;               // of the smallest neighbour values of the others
+  TSahnHolders searched_;           // of the smallest neighbour values of lost_
   std::vector<std::int32_t> holders_;
 };
 
