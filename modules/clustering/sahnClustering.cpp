@@ -129,7 +129,10 @@ class TSahnClustering {
         chains_(n_),
         neighbours_(n_, options.tol),
         place_(Slots(std::int32_t{0})),
-        columns_(n_) {
+        columns_(n_),
+        joined_(Ix(n_)),
+        oldToI_(Ix(n_)),
+        oldToJ_(Ix(n_)) {
     active_.reserve(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
       place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
@@ -161,6 +164,7 @@ class TSahnClustering {
     return std::vector<T>(static_cast<std::size_t>(n_) + 1, value);
   }
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
+  using TAt = std::vector<std::int32_t>::const_iterator;
 
   // The value between k and a cluster c with a smaller number: in k's row.
   double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
@@ -216,13 +220,19 @@ class TSahnClustering {
     const double v = chains_.Join(i, j, neighbours_.g(), info_.centroid);
     const TSahnUpdate update(options_, v, ni, nj);
 
+    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
+    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
+    ComputeJoined(i, j, update, atI, atJ);
+
     TSahnNearest nearestToI;
     const auto byPlace = [this](std::int32_t s) { return place_[Ix(s)]; };
     kept_.Clear();
     lost_.clear();
     columns_.StartRead(i);
-    // Settles k with its new value w to i.
-    const auto settle = [&](std::int32_t k, double w) __attribute__((always_inline)) {
+    // Settles k, at place a of ascending_, with its new value to i.
+    const auto settle = [&](std::size_t a) __attribute__((always_inline)) {
+      const std::int32_t k = ascending_[a];
+      const double w = joined_[a];
       if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
         SahnRefuseGrownValues();
       nearestToI.Take(w, k, byPlace);
@@ -232,46 +242,24 @@ class TSahnClustering {
         kept_.Take(neighbours_.nnDist(k), k);
       }
     };
-    // The cells of k and i and of k and j lie in one of three ways. The
-    // value of k and j is marked gone where it lies in k's row.
-    const std::span<double> rowI = d_.Row(i);
-    const std::span<double> rowJ = d_.Row(j);
-    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
-    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
-    for (auto at = ascending_.begin(); at != atI; ++at) {  // both in k's column
-      const std::int32_t k = *at;
-      double& toI = rowI[Ix(k) - 1];
-      const double toJ = rowJ[Ix(k) - 1];
-      const double w = update(toI, toJ);
-      columns_.Remove(k, toI, i);
-      columns_.Remove(k, toJ, j);
-      columns_.Offer(k, w, i);
-      toI = w;
-      settle(k, w);
+    const auto placeOfI = static_cast<std::size_t>(atI - ascending_.begin());
+    const auto placeOfJ = static_cast<std::size_t>(atJ - ascending_.begin());
+    for (std::size_t a = 0; a < placeOfI; ++a) {  // the values to i and j lie in k's column
+      const std::int32_t k = ascending_[a];
+      columns_.Remove(k, oldToI_[a], i);
+      columns_.Remove(k, oldToJ_[a], j);
+      columns_.Offer(k, joined_[a], i);
+      settle(a);
     }
-    for (auto at = atI + 1; at != atJ; ++at) {  // in k's row, and k's column
-      const std::int32_t k = *at;
-      if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
-      double& toI = Cell(k, i);
-      const double toJ = rowJ[Ix(k) - 1];
-      const double w = update(toI, toJ);
-      columns_.Remove(k, toJ, j);
-      columns_.Offer(i, w, k);
-      toI = w;
-      settle(k, w);
+    for (std::size_t a = placeOfI + 1; a < placeOfJ; ++a) {  // the value to j lies in k's column
+      const std::int32_t k = ascending_[a];
+      columns_.Remove(k, oldToJ_[a], j);
+      columns_.Offer(i, joined_[a], k);
+      settle(a);
     }
-    for (auto at = atJ + 1; at != ascending_.end(); ++at) {  // both in k's row
-      const std::int32_t k = *at;
-      if (ascending_.end() - at > kAhead) {
-        __builtin_prefetch(&Cell(at[kAhead], i));
-        __builtin_prefetch(&Cell(at[kAhead], j));
-      }
-      const std::span<double> row = d_.Row(k);
-      const double w = update(row[Ix(i) - 1], row[Ix(j) - 1]);
-      columns_.Offer(i, w, k);
-      row[Ix(i) - 1] = w;
-      row[Ix(j) - 1] = kGone;
-      settle(k, w);
+    for (std::size_t a = placeOfJ + 1; a < ascending_.size(); ++a) {
+      columns_.Offer(i, joined_[a], ascending_[a]);
+      settle(a);
     }
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
@@ -287,6 +275,58 @@ class TSahnClustering {
     ChooseSmallest();
     // Every live cluster's value now includes its value to i, so the smallest
     // of them is also the smallest of i's: i needs no comparison of its own.
+  }
+
+  // The value of every live cluster k but i and j to the cluster made by
+  // joining them, stored as the value of k and i and, by k's place in
+  // ascending_, in joined_; the old values of k to i and j below j in
+  // oldToI_ and oldToJ_; the value of k and j marked gone where it lies in
+  // k's row. One loop for each way the cells of k and i and of k
+  // and j lie, reading the cells a row apart some way ahead.
+  void ComputeJoined(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
+    switch (update.method()) {
+      case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(i, j, update, atI, atJ);
+      case TSahnMethod::Flexi: return ComputeJoinedBy<TSahnMethod::Flexi>(i, j, update, atI, atJ);
+      case TSahnMethod::Single: return ComputeJoinedBy<TSahnMethod::Single>(i, j, update, atI, atJ);
+      case TSahnMethod::Upgma: return ComputeJoinedBy<TSahnMethod::Upgma>(i, j, update, atI, atJ);
+      case TSahnMethod::Upgmc: return ComputeJoinedBy<TSahnMethod::Upgmc>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgma: return ComputeJoinedBy<TSahnMethod::Wpgma>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgmc: return ComputeJoinedBy<TSahnMethod::Wpgmc>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgms: return ComputeJoinedBy<TSahnMethod::Wpgms>(i, j, update, atI, atJ);
+    }
+  }
+
+  template <TSahnMethod M>
+  void ComputeJoinedBy(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
+    const std::span<double> rowI = d_.Row(i);
+    const std::span<const double> rowJ = d_.Row(j);
+    const auto begin = ascending_.cbegin();
+    const auto end = ascending_.cend();
+    for (auto at = begin; at != atI; ++at) {
+      const auto a = static_cast<std::size_t>(at - begin);
+      double& toI = rowI[Ix(*at) - 1];
+      oldToI_[a] = toI;
+      oldToJ_[a] = rowJ[Ix(*at) - 1];
+      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+    }
+    for (auto at = atI + 1; at < atJ; ++at) {
+      if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
+      const auto a = static_cast<std::size_t>(at - begin);
+      double& toI = Cell(*at, i);
+      oldToJ_[a] = rowJ[Ix(*at) - 1];
+      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+    }
+    for (auto at = atJ + 1; at < end; ++at) {
+      if (end - at > kAhead) {
+        __builtin_prefetch(&Cell(at[kAhead], i));
+        __builtin_prefetch(&Cell(at[kAhead], j));
+      }
+      const std::span<double> row = d_.Row(*at);
+      double& toI = row[Ix(i) - 1];
+      double& toJ = row[Ix(j) - 1];
+      toI = joined_[static_cast<std::size_t>(at - begin)] = update.Of<M>(toI, toJ);
+      toJ = kGone;
+    }
   }
 
   void ByPlace(std::span<std::int32_t> otus) const {
@@ -360,6 +400,11 @@ class TSahnClustering {
   std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
   TSahnColumnSmallest columns_;
+  // By place in ascending_, during a join: the values to the joined cluster,
+  // and the old values to i and to j.
+  std::vector<double> joined_;
+  std::vector<double> oldToI_;
+  std::vector<double> oldToJ_;
   std::vector<std::int32_t> columnHolders_;
   std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
   TSahnHolders kept_;               // of the smallest neighbour values of the others

@@ -16,40 +16,36 @@
 
 class TSahnColumnSmallest {
  public:
-  static constexpr std::int32_t kHeld = 16;
+  static constexpr std::int32_t kHeld = 4;
 
   // Columns 1 .. n, none known.
-  explicit TSahnColumnSmallest(std::int32_t n) : columns_(static_cast<std::size_t>(n) + 1) {}
+  explicit TSahnColumnSmallest(std::int32_t n)
+      : headers_(static_cast<std::size_t>(n) + 1), held_(static_cast<std::size_t>(n) + 1) {}
 
   // Column c is about to be offered whole, value by value (Offer).
-  void StartRead(std::int32_t c) {
-    TColumn& column = columns_[Ix(c)];
-    column.count = 0;
-    column.floor = kUnbounded;
-    column.known = true;
-  }
+  void StartRead(std::int32_t c) { headers_[Ix(c)] = THeader{kNone, kUnbounded, 0, true}; }
 
   // The value v of s in column c, new or changed (its old one removed
   // first). A value below the floor is held; a full column lets its largest
   // go to make room, and the floor comes down to it.
   void Offer(std::int32_t c, double v, std::int32_t s) {
-    TColumn& column = columns_[Ix(c)];
-    if (!(v < column.floor)) return;
-    if (column.count == kHeld) {
-      if (!(v < column.Largest())) {
-        column.floor = v;
+    THeader& header = headers_[Ix(c)];
+    if (!(v < header.floor)) return;
+    if (header.count == kHeld) {
+      if (!(v < header.largest)) {
+        header.floor = v;
         return;
       }
-      column.floor = column.Largest();
-      --column.count;
+      header.floor = header.largest;
+      --header.count;
     }
-    column.Insert(v, s);
+    Insert(header, held_[Ix(c)], v, s);
   }
 
   // The value of s in column c, which was v, has changed or gone.
   void Remove(std::int32_t c, double v, std::int32_t s) {
-    TColumn& column = columns_[Ix(c)];
-    if (column.count > 0 && v <= column.Largest()) column.Erase(s);
+    THeader& header = headers_[Ix(c)];
+    if (v <= header.largest) Erase(header, held_[Ix(c)], s);
   }
 
   // What is known of column c's smallest value: known when the column was
@@ -57,55 +53,61 @@ class TSahnColumnSmallest {
   // below the floor, so that every holder of it is held (a column read empty
   // is known too). holders gets the clusters holding it.
   bool Smallest(std::int32_t c, double& value, std::vector<std::int32_t>& holders) const {
-    const TColumn& column = columns_[Ix(c)];
+    const THeader& header = headers_[Ix(c)];
+    const THeld& held = held_[Ix(c)];
     holders.clear();
     value = kSahnNoValue;
-    if (!column.known) return false;
-    if (column.count == 0) return column.floor == kUnbounded;
-    if (!(column.value[0] < column.floor)) return false;
-    value = column.value[0];
-    for (std::int32_t h = 0; h < column.count && column.value[Ix(h)] == value; ++h)
-      holders.push_back(column.otu[Ix(h)]);
+    if (!header.known) return false;
+    if (header.count == 0) return header.floor == kUnbounded;
+    if (!(held.value[0] < header.floor)) return false;
+    value = held.value[0];
+    for (std::int32_t h = 0; h < header.count && held.value[Ix(h)] == value; ++h) holders.push_back(held.otu[Ix(h)]);
     return true;
   }
 
  private:
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  static constexpr double kNone = -std::numeric_limits<double>::infinity();
 
-  // Every value of the column not held is at least floor.
-  struct TColumn {
-    std::array<double, kHeld> value;  // ascending
+  // What most calls need, kept apart from the values held, so that the
+  // headers of all columns stay in the cache.
+  struct THeader {
+    double largest;  // of the values held; kNone when none is
+    double floor;    // every value of the column not held is at least this
+    std::int32_t count;
+    bool known;  // read, and not every value held lost since
+  };
+  struct THeld {  // ascending
+    std::array<double, kHeld> value;
     std::array<std::int32_t, kHeld> otu;
-    double floor = kUnbounded;
-    std::int32_t count = 0;
-    bool known = false;
-
-    double Largest() const { return value[Ix(count) - 1]; }
-
-    void Insert(double v, std::int32_t s) {
-      std::int32_t at = count++;
-      for (; at > 0 && v < value[Ix(at) - 1]; --at) {
-        value[Ix(at)] = value[Ix(at) - 1];
-        otu[Ix(at)] = otu[Ix(at) - 1];
-      }
-      value[Ix(at)] = v;
-      otu[Ix(at)] = s;
-    }
-
-    // Once every value held is gone, nothing is known of the others.
-    void Erase(std::int32_t s) {
-      std::int32_t at = 0;
-      while (at < count && otu[Ix(at)] != s) ++at;
-      if (at == count) return;
-      for (--count; at < count; ++at) {
-        value[Ix(at)] = value[Ix(at) + 1];
-        otu[Ix(at)] = otu[Ix(at) + 1];
-      }
-      if (count == 0) known = false;
-    }
   };
 
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
 
-  std::vector<TColumn> columns_;
+  static void Insert(THeader& header, THeld& held, double v, std::int32_t s) {
+    std::int32_t at = header.count++;
+    for (; at > 0 && v < held.value[Ix(at) - 1]; --at) {
+      held.value[Ix(at)] = held.value[Ix(at) - 1];
+      held.otu[Ix(at)] = held.otu[Ix(at) - 1];
+    }
+    held.value[Ix(at)] = v;
+    held.otu[Ix(at)] = s;
+    header.largest = held.value[Ix(header.count) - 1];
+  }
+
+  // Once every value held is gone, nothing is known of the others.
+  static void Erase(THeader& header, THeld& held, std::int32_t s) {
+    std::int32_t at = 0;
+    while (at < header.count && held.otu[Ix(at)] != s) ++at;
+    if (at == header.count) return;
+    for (--header.count; at < header.count; ++at) {
+      held.value[Ix(at)] = held.value[Ix(at) + 1];
+      held.otu[Ix(at)] = held.otu[Ix(at) + 1];
+    }
+    header.largest = header.count > 0 ? held.value[Ix(header.count) - 1] : kNone;
+    if (header.count == 0) header.known = false;
+  }
+
+  std::vector<THeader> headers_;
+  std::vector<THeld> held_;
 };

@@ -146,6 +146,8 @@ class TSahnNeighbours {
 
   // Value v between a and b, seen from a, in the first search.
   void TakeFirstFrom(std::int32_t a, std::int32_t b, double v) {
+    // Most values are neither nearer nor, without a tolerance, tied.
+    if (v > nnDist_[Ix(a)] && !(tol_ > 0)) return;
     if (nnDist_[Ix(a)] > v) {
       nnDist_[Ix(a)] = v;
       nn_[Ix(a)] = b;
