@@ -49,9 +49,9 @@ class TSahnColumnSmallest {
   }
 
   // What is known of column c's smallest value: known when the column was
-  // read since it last lost every value held and the smallest held lies
-  // below the floor, so that every holder of it is held (a column read empty
-  // is known too). holders gets the clusters holding it.
+  // read once and the smallest value held lies below the floor, so that
+  // every holder of it is held (a column without values is known too).
+  // holders gets the clusters holding it.
   bool Smallest(std::int32_t c, double& value, std::vector<std::int32_t>& holders) const {
     const THeader& header = headers_[Ix(c)];
     const THeld& held = held_[Ix(c)];
@@ -75,7 +75,7 @@ class TSahnColumnSmallest {
     double largest;  // of the values held; kNone when none is
     double floor;    // every value of the column not held is at least this
     std::int32_t count;
-    bool known;  // read, and not every value held lost since
+    bool known;  // read once
   };
   struct THeld {  // ascending
     std::array<double, kHeld> value;
@@ -95,7 +95,6 @@ class TSahnColumnSmallest {
     header.largest = held.value[Ix(header.count) - 1];
   }
 
-  // Once every value held is gone, nothing is known of the others.
   static void Erase(THeader& header, THeld& held, std::int32_t s) {
     std::int32_t at = 0;
     while (at < header.count && held.otu[Ix(at)] != s) ++at;
@@ -105,7 +104,6 @@ class TSahnColumnSmallest {
       held.otu[Ix(at)] = held.otu[Ix(at) + 1];
     }
     header.largest = header.count > 0 ? held.value[Ix(header.count) - 1] : kNone;
-    if (header.count == 0) header.known = false;
   }
 
   std::vector<THeader> headers_;
