@@ -172,23 +172,18 @@ class TSahnClustering {
   // --- The first search ---
 
   // The nearest neighbour of every OTU and the smallest value of all; ties
-  // within the tolerance. The pairs are visited row by row, each value
-  // checked as it is read. Every OTU meets its values in the same order as
+  // within the tolerance. The pairs are visited row by row, each row checked
+  // before it is taken in. Every OTU meets its values in the same order as
   // in the walk by columns that row 1 starts (its value to OTU 1 first, then
   // to the others by number), so only the smallest value of all, which that
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
     for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
     for (std::int32_t h = 2; h <= n_; ++h) {
-      const std::span<const double> row = d_.Row(h);
-      const double first = Checked(row[0], h, 1);
-      neighbours_.TakeRowOne(h, first);
-      columns_.Offer(1, first, h);
-      for (std::int32_t lo = 2; lo < h; ++lo) {
-        const double v = Checked(row[Ix(lo) - 1], h, lo);
-        neighbours_.TakeFirst(lo, h, v);
-        columns_.Offer(lo, v, h);
-      }
+      const std::span<const double> row = d_.Row(h).first(Ix(h) - 1);
+      CheckRow(h, row);
+      neighbours_.TakeFirstRow(h, row);
+      columns_.OfferRow(h, row);
     }
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
@@ -198,10 +193,14 @@ class TSahnClustering {
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
   }
 
-  static double Checked(double v, std::int32_t row, std::int32_t column) {
-    if (!(std::fabs(v) < kSahnNoValue)) [[unlikely]]
-      SahnRefuseValue(v, row, column);
-    return v;
+  // Raises E_Morvapc for the first value of row h that is no number below
+  // 9e200 in size.
+  static void CheckRow(std::int32_t h, std::span<const double> row) {
+    bool inRange = true;
+    for (double v : row) inRange &= std::fabs(v) < kSahnNoValue;
+    if (inRange) return;
+    const auto bad = std::find_if(row.begin(), row.end(), [](double v) { return !(std::fabs(v) < kSahnNoValue); });
+    SahnRefuseValue(*bad, h, static_cast<std::int32_t>(bad - row.begin()) + 1);
   }
 
   // --- A join ---
@@ -372,8 +371,12 @@ class TSahnClustering {
     const std::span<const double> row = d_.Row(r).first(Ix(r) - 1);
     const double rowSmallest = SmallestOf(row);
     if (rowSmallest <= nearest.value) {
-      for (std::size_t c = 0; c < row.size(); ++c) {
-        if (row[c] == rowSmallest) nearest.Take(rowSmallest, static_cast<std::int32_t>(c) + 1, rank);
+      const auto otu = [&](std::span<const double>::iterator at) {
+        return static_cast<std::int32_t>(at - row.begin()) + 1;
+      };
+      for (auto at = std::find(row.begin(), row.end(), rowSmallest); at != row.end();
+           at = std::find(at + 1, row.end(), rowSmallest)) {
+        nearest.Take(rowSmallest, otu(at), rank);
       }
     }
     return nearest;
@@ -381,13 +384,16 @@ class TSahnClustering {
 
   // The smallest of values side by side, in four independent runs.
   static double SmallestOf(std::span<const double> values) {
-    std::array<double, 4> smallest{kGone, kGone, kGone, kGone};
+    double s0 = kGone, s1 = kGone, s2 = kGone, s3 = kGone;
     std::size_t c = 0;
     for (; c + 4 <= values.size(); c += 4) {
-      for (std::size_t u = 0; u < 4; ++u) smallest[u] = std::min(smallest[u], values[c + u]);
+      s0 = std::min(s0, values[c]);
+      s1 = std::min(s1, values[c + 1]);
+      s2 = std::min(s2, values[c + 2]);
+      s3 = std::min(s3, values[c + 3]);
     }
-    for (; c < values.size(); ++c) smallest[0] = std::min(smallest[0], values[c]);
-    return std::min(std::min(smallest[0], smallest[1]), std::min(smallest[2], smallest[3]));
+    for (; c < values.size(); ++c) s0 = std::min(s0, values[c]);
+    return std::min(std::min(s0, s1), std::min(s2, s3));
   }
 
   Sym_mx& d_;

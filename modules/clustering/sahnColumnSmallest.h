@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "modules/clustering/sahnClustering.h"
@@ -40,6 +41,15 @@ class TSahnColumnSmallest {
       --header.count;
     }
     Insert(header, held_[Ix(c)], v, s);
+  }
+
+  // The values of row h, side by side: those of OTU h in columns 1 .. h - 1.
+  void OfferRow(std::int32_t h, std::span<const double> row) {
+    THeader* headers = headers_.data();
+    for (std::int32_t c = 1; c < h; ++c) {
+      const double v = row[Ix(c) - 1];
+      if (v < headers[Ix(c)].floor) Offer(c, v, h);
+    }
   }
 
   // The value of s in column c, which was v, has changed or gone.

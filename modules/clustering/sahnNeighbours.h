@@ -87,6 +87,20 @@ class TSahnNeighbours {
     TakeFirstFrom(c, r, v);
   }
 
+  // The values of row h: to OTU 1 (TakeRowOne), then to 2 .. h - 1
+  // (TakeFirst). Most values are neither nearer nor, without a tolerance,
+  // tied, and are passed by in a tight loop.
+  void TakeFirstRow(std::int32_t h, std::span<const double> row) {
+    TakeRowOne(h, row[0]);
+    const double* nnDist = nnDist_.data();
+    const bool withTolerance = tol_ > 0;
+    for (std::int32_t lo = 2; lo < h; ++lo) {
+      const double v = row[Ix(lo) - 1];
+      if (!(v > nnDist[Ix(lo)]) || withTolerance) TakeFirstFrom(lo, h, v);
+      if (!(v > nnDist[Ix(h)]) || withTolerance) TakeFirstFrom(h, lo, v);
+    }
+  }
+
   // Row r's nearest neighbour against the smallest value so far.
   void FoldFirst(std::int32_t r) {
     if (nnDist_[Ix(r)] < g_) {
@@ -146,8 +160,6 @@ class TSahnNeighbours {
 
   // Value v between a and b, seen from a, in the first search.
   void TakeFirstFrom(std::int32_t a, std::int32_t b, double v) {
-    // Most values are neither nearer nor, without a tolerance, tied.
-    if (v > nnDist_[Ix(a)] && !(tol_ > 0)) return;
     if (nnDist_[Ix(a)] > v) {
       nnDist_[Ix(a)] = v;
       nn_[Ix(a)] = b;
