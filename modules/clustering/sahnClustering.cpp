@@ -8,14 +8,14 @@
 // - The first search visits the pairs row by row. Each cluster still meets
 //   its values in the plain order, so its nearest neighbour and tie flag come
 //   out the same; the smallest value of all is found afterwards.
-// - A join computes the new values in memory order and settles each cluster
-//   in the same pass; only the clusters whose nearest neighbour was one of
-//   the pair are searched again.
+// - A join computes the new values in memory order, one loop per method, and
+//   then settles each cluster; only the clusters whose nearest neighbour was
+//   one of the pair are searched again, mostly from the smallest values kept
+//   for each column.
 
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -207,8 +207,9 @@ class TSahnClustering {
 
   // Joins the pair holding the smallest value into the smaller of the two.
   // One pass over the live clusters computes their values to the joined
-  // cluster and settles every cluster whose neighbour is still live; those
-  // that lost theirs are searched again once j has left the active list.
+  // cluster, another settles every cluster whose neighbour is still live and
+  // keeps the columns' smallest values up to date; those that lost their
+  // neighbour are searched again once j has left the active list.
   void Join() {
     const std::int32_t p = neighbours_.p();
     if (!(neighbours_.g() < kSahnNoValue) || p == 0) SahnRefuseGrownValues();
@@ -235,7 +236,7 @@ class TSahnClustering {
       if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
         SahnRefuseGrownValues();
       nearestToI.Take(w, k, byPlace);
-      if (neighbours_.TakeJoined(k, i, j, w) == TSahnJoined::Lost) {
+      if (neighbours_.TakeJoined(k, i, j, w)) {
         lost_.push_back(k);
       } else {
         kept_.Take(neighbours_.nnDist(k), k);

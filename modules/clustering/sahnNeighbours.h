@@ -37,13 +37,6 @@ struct TSahnNearest {
   }
 };
 
-// What a join did to another cluster's nearest neighbour.
-enum class TSahnJoined {
-  Lost,    // it was one of the pair: it must be searched again
-  Nearer,  // the joined cluster is nearer than it was: it took its place
-  Kept,    // it stays
-};
-
 class TSahnNeighbours {
  public:
   // OTUs 1 .. n; ties within tol count in the first search.
@@ -52,7 +45,6 @@ class TSahnNeighbours {
 
   double nnDist(std::int32_t k) const { return nnDist_[Ix(k)]; }
   std::int32_t nn(std::int32_t k) const { return nn_[Ix(k)]; }
-  bool tie(std::int32_t k) const { return tie_[Ix(k)]; }
   // The smallest value of all, its cluster, and whether a tie was seen.
   double g() const { return g_; }
   std::int32_t p() const { return p_; }
@@ -114,19 +106,20 @@ class TSahnNeighbours {
 
   // --- A join of i and j into i ---
 
-  // Cluster k (not i or j) with its new value w to i. A cluster whose
-  // nearest neighbour was i or j holds w to i until it is searched again.
-  // Otherwise i becomes k's nearest neighbour only by a smaller value (it can
-  // lie below both old ones for the centroid methods and FLEXI with
+  // Cluster k (not i or j) with its new value w to i; true when k's nearest
+  // neighbour was i or j: k must be searched again, and holds w to i until
+  // then. Otherwise i becomes k's nearest neighbour only by a smaller value
+  // (it can lie below both old ones for the centroid methods and FLEXI with
   // beta > 0); an equal one leaves the neighbour and the tie flag as they are.
-  TSahnJoined TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double w) {
+  bool TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double w) {
     const std::size_t at = Ix(k);
     const bool lost = nn_[at] == i || nn_[at] == j;
-    if (!lost && !(w < nnDist_[at])) return TSahnJoined::Kept;
-    nnDist_[at] = w;
-    nn_[at] = i;
-    tie_[at] = false;
-    return lost ? TSahnJoined::Lost : TSahnJoined::Nearer;
+    if (lost || w < nnDist_[at]) {
+      nnDist_[at] = w;
+      nn_[at] = i;
+      tie_[at] = false;
+    }
+    return lost;
   }
 
   // r's nearest neighbour, found among all its values.
