@@ -453,6 +453,46 @@ TEST_F(MorvapcWindows, ConfigurationOpensWithOk) {
   EXPECT_EQ(DialogForm()->HelpContext(), 12);
 }
 
+// A data directory longer than a text cell's 40 characters and an editor in
+// Windows-1252, read from morva.ini: every text cell of the configuration
+// dialog entered and left, then Ok, keeps them as they were. Typing at the end
+// of the full directory, or of a cell holding 40 characters, says why nothing
+// goes in.
+TEST_F(MorvapcWindows, TheConfigurationDialogKeepsStoredTextsLongerThanItsCellsWhole) {
+  const std::string directory = "/data/" + std::string(59, 'd') + "/samples/";
+  ASSERT_EQ(directory.size(), 74u);
+  const std::string editor = "mvedit --title=K\xF6ln";
+  SetKey("Config", "DefaultDir", directory);
+  SetKey("Config", "Editor", editor);
+  TMORVAF& main = Start();
+  ASSERT_EQ(Config().defaultDir, directory);
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF* dialog = DialogForm();
+  ASSERT_NE(dialog, nullptr);
+  for (const char* prompt : {"File format", "Listing format", "Data directory", "Editor"}) {
+    ClickArgument(*dialog, prompt);
+    Key(*dialog, vk::End);
+  }
+  EXPECT_EQ(ClickArgument(*dialog, "Data directory"), 4);
+  Key(*dialog, vk::End);
+  Type(*dialog, "x");
+  input::Flush();
+  EXPECT_EQ(dialog->StatusPanel().Caption(),
+            " Field in row 4 takes 40 characters: its 74 stored can only be shortened");
+  // A short text takes up to 40 characters; typed back to what it was, it is not changed either.
+  EXPECT_EQ(ClickArgument(*dialog, "Listing format"), 2);
+  Key(*dialog, vk::End);
+  Type(*dialog, std::string(40, 'x'));
+  input::Flush();
+  EXPECT_EQ(dialog->StatusPanel().Caption(), " Field in row 2 takes at most 40 characters");
+  for (int i = 0; i < 36; ++i) Key(*dialog, vk::Back);
+  dialog->ComputeBtn().Click();
+  input::Flush();
+  EXPECT_EQ(Config().defaultDir, directory);
+  EXPECT_EQ(Config().editor, editor);
+}
+
 TEST_F(MorvapcWindows, NoModuleStartsAndTheMainWindowStaysWhileABatchRuns) {
   TMORVAF& main = Start();
   ASSERT_TRUE(BeginBatchRun());
