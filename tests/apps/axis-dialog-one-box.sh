@@ -11,6 +11,7 @@ set -euo pipefail
 program=$(realpath "$1")
 examples=$(realpath "$2")
 source "$(dirname "$0")/on-display.sh"
+source "$(dirname "$0")/display-waits.sh"
 
 cp "$examples/usarrests.qmx" "$work/usarrests.qmx"
 # The main window opens on its Graphics page, where MXPLOT's button is second.
@@ -41,25 +42,12 @@ click_at "$options" 62 172
 axis=$(window_of '^X Axis$')
 wait_until has_keyboard "$axis" || fail "the X axis dialog did not get the keyboard"
 
-# The error boxes: windows titled with the program's name besides the main window.
-boxes() { visible '^Morvapc$' | grep -vx "$main" | wc -l; }
-no_box() { [ "$(boxes)" -eq 0 ]; }
-a_box() { [ "$(boxes)" -ge 1 ]; }
 # Min, in the Range group.
 click_at "$axis" 331 236
 settle
 xdotool key Home shift+End
 xdotool type x1
 xdotool key Tab
-wait_until a_box || fail "no error box came for x1 in Min"
-settle
-[ "$(boxes)" -eq 1 ] || fail "$(boxes) error boxes came at once"
-box=$(visible '^Morvapc$' | grep -vx "$main")
-wait_until has_keyboard "$box" || fail "the error box did not get the keyboard"
-xdotool key Return
-wait_until no_box || fail "the error box stayed after Enter"
-wait_until has_keyboard "$axis" || fail "the axis dialog did not get the keyboard back"
-settle
-no_box || fail "a second error box came after the first closed"
+one_error_box_answered "$axis"
 [ -n "$(visible '^X Axis$')" ] || fail "the axis dialog closed"
 echo "x1 in Min brought one error box, and the axis dialog stayed"

@@ -38,16 +38,10 @@ wait_until has_keyboard "$files" || fail "the file dialog did not get the keyboa
 take_file_name '^Open Morvapc batch file$' run.qmb
 wait_until found '^Batch mode: ' || fail "the batch file was not loaded"
 
-# Run; the error box is a window titled with the program's name besides the main window.
-boxes() { visible '^Morvapc$' | grep -vx "$main" || true; }
-error_shown() { window=$(boxes | head -1) && [ -n "$window" ]; }
 click_at "$batch" 50 100
-wait_until error_shown || fail "no error box came"
+wait_until error_box_shown || fail "no error box came"
 box=$window
 wait_until on_screen "$box" || fail "the error box lies off the $screen screen: $(geometry_of "$box")"
 steady "$box" "$pictures/batch-error-box-$screen.png"
-wait_until has_keyboard "$box" || fail "the error box did not get the keyboard"
-xdotool key Return
-closed() { [ -z "$(boxes)" ]; }
-wait_until closed || fail "Enter did not close the error box"
+close_by_enter "$box"
 echo "the batch window's error box lies on the $screen screen at $(geometry_of "$box"); picture in $pictures"
