@@ -38,6 +38,17 @@ class PlainField : public PlainTextEdits<TVirBaseEntryField> {
   using EntryFieldModel::RestoreCopy;
 };
 
+// A picture field on a form. Its constructor is kept out of line: built
+// inline, the sanitizer build's compiler reads the field's virtual base as
+// lying beyond the object and refuses the build.
+class PictureField : public TVirPictureField {
+ public:
+  [[gnu::noinline]] PictureField(Control& parent, const EntryFieldIntl& intl)
+      : EntryFieldModel(intl, TFieldKind::Picture),
+        PictureBaseModel(intl, TFieldKind::Picture),
+        TVirPictureField(parent, intl) {}
+};
+
 // The context menu's items with the enabled states of `s`.
 std::vector<input::PopupItem> Menu(TContextMenuState s) {
   return {{"&Restore", s.restore}, {"-", true},        {"Cu&t", s.cut}, {"&Copy", s.copy},
@@ -410,7 +421,7 @@ TEST_F(EntryFieldTest, CopyKeysLeaveTheFieldAsItWas) {
   auto& number = AddField<TVirNumericField>(3, library);
   number.SetDataType(nftDouble);
   number.SetPictureMask("#####.##");
-  auto& picture = AddField<TVirPictureField>(3, library);
+  auto& picture = AddField<PictureField>(3, library);
   picture.SetPictureMask("999");
   Show();
   struct Field {
