@@ -13,6 +13,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeGuard.h"
+#include "rtl/Workers.h"
 
 using matrixu::LMatrix;
 using matrixu::LVector;
@@ -39,6 +40,110 @@ void TransposeInPlace(LMatrix& t, std::int32_t n) {
     for (std::int32_t j = i + 1; j <= n; ++j) std::swap(t(i, j), t(j, i));
 }
 
+// The update of the lower triangle that a reduction step leaves owed to the
+// rows of the next: a(j, k) -= u_j·p_k + p_j·u_k, k = 1..j, with u the step's
+// Householder vector and p its g/h corrected by hh.
+struct OwedUpdate {
+  const double* u = nullptr;  // none owed
+  const LVector* p = nullptr;
+};
+
+// Brings row aj (a(j, k) at aj[k]) up to date, when an update is owed, and
+// returns Σ a(j, k)·w_k over k = 1..j, the products in double and the sum in
+// increasing k. Rows j and j + 1 are taken side by side when both are asked
+// for (sum1), so that their sums run independently.
+long double UpdatedRowProduct(double* aj, std::int32_t j, const OwedUpdate& owed, const double* w) {
+  long double s = 0.0L;
+  if (owed.u) {
+    const LVector& p = *owed.p;
+    const long double uj = owed.u[j], pj = p[j];
+    for (std::int32_t k = 1; k <= j; ++k) {
+      aj[k] -= uj * p[k] + pj * owed.u[k];
+      s += aj[k] * w[k];
+    }
+  } else {
+    for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * w[k];
+  }
+  return s;
+}
+
+void BringRowUpToDate(double* aj, std::int32_t j, const OwedUpdate& owed) {
+  const LVector& p = *owed.p;
+  const long double uj = owed.u[j], pj = p[j];
+  for (std::int32_t k = 1; k <= j; ++k) aj[k] -= uj * p[k] + pj * owed.u[k];
+}
+
+void UpdatedRowProducts(double* aj, double* aj1, std::int32_t j, const OwedUpdate& owed, const double* w,
+                        long double& sum, long double& sum1) {
+  long double s = 0.0L, s1 = 0.0L;
+  if (owed.u) {
+    const LVector& p = *owed.p;
+    const double* u = owed.u;
+    const long double uj = u[j], pj = p[j], uj1 = u[j + 1], pj1 = p[j + 1];
+    for (std::int32_t k = 1; k <= j; ++k) {
+      const long double pk = p[k], uk = u[k];
+      aj[k] -= uj * pk + pj * uk;
+      aj1[k] -= uj1 * pk + pj1 * uk;
+      s += aj[k] * w[k];
+      s1 += aj1[k] * w[k];
+    }
+    aj1[j + 1] -= uj1 * p[j + 1] + pj1 * u[j + 1];
+  } else {
+    for (std::int32_t k = 1; k <= j; ++k) {
+      s += aj[k] * w[k];
+      s1 += aj1[k] * w[k];
+    }
+  }
+  sum = s;
+  sum1 = s1 + aj1[j + 1] * w[j + 1];
+}
+
+// g[k] += Σ a(j, k)·w_j over j = k + 1..l for k = first..last, each sum in
+// increasing j: the part of row k's product that lies above the diagonal,
+// read down column k of the lower triangle. Four columns go side by side.
+void AddColumnProducts(const LMatrix& t, const double* w, std::int32_t first, std::int32_t last, std::int32_t l,
+                       LVector& g) {
+  std::int32_t k = first;
+  for (; k + 3 <= last; k += 4) {
+    long double sum[4] = {g[k], g[k + 1], g[k + 2], g[k + 3]};
+    // Rows k + 1..k + 3 reach below the diagonal in only some of the four.
+    for (std::int32_t j = k + 1; j <= std::min(k + 3, l); ++j) {
+      const double* aj = t.Column(j) + k;
+      for (std::int32_t c = 0; c < j - k; ++c) sum[c] += aj[c] * w[j];
+    }
+    long double g0 = sum[0], g1 = sum[1], g2 = sum[2], g3 = sum[3];
+    for (std::int32_t j = k + 4; j <= l; ++j) {
+      const double* aj = t.Column(j) + k;
+      const double wj = w[j];
+      g0 += aj[0] * wj;
+      g1 += aj[1] * wj;
+      g2 += aj[2] * wj;
+      g3 += aj[3] * wj;
+    }
+    g[k] = g0;
+    g[k + 1] = g1;
+    g[k + 2] = g2;
+    g[k + 3] = g3;
+  }
+  for (; k <= last; ++k) {
+    long double gk = g[k];
+    for (std::int32_t j = k + 1; j <= l; ++j) gk += t.Column(j)[k] * w[j];
+    g[k] = gk;
+  }
+}
+
+// Rows or columns in one piece of a step's work shared out over the team.
+constexpr std::int32_t kRowsPerPiece = 32;
+
+std::int32_t PiecesOf(std::int32_t rows) { return (rows + kRowsPerPiece - 1) / kRowsPerPiece; }
+
+// Rows first..last of piece `piece` of rows 1..rows, the last piece first:
+// rows grow longer down the triangle, so the longest are shared out first.
+std::pair<std::int32_t, std::int32_t> RowsOfPiece(std::int32_t piece, std::int32_t rows) {
+  const std::int32_t block = PiecesOf(rows) - 1 - piece;
+  return {block * kRowsPerPiece + 1, std::min(rows, (block + 1) * kRowsPerPiece)};
+}
+
 // Householder reduction of a symmetric matrix to tridiagonal form. The
 // matrix is given transposed (a(i, j) at t(j, i)), so that row i of a, which
 // the reduction walks along, is the contiguous column i of t; only its lower
@@ -48,28 +153,24 @@ void TransposeInPlace(LMatrix& t, std::int32_t n) {
 //
 // Steps run from row n up. The update of the lower triangle that step i makes
 // is carried out row by row while step i - 1 forms its product with the same
-// rows, so the triangle is swept once per step; every element still takes the
+// rows. The product g = a·u of a step is shared out over the team: first each
+// row is brought up to date and multiplied up to the diagonal, then the part
+// above the diagonal is added column by column. Every element still takes the
 // same operations in the same order, and each sum runs in increasing index
-// order, so the results are those of the steps taken one after the other.
-void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVector& h,
+// order, so the results are those of the steps taken one after the other,
+// whatever the number of threads.
+void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVector& h, rtl::WorkerTeam& team,
                          matrixu::DecompositionProgress progress = {}) {
   AbortCheck();
   auto a = [&t](std::int32_t i, std::int32_t j) -> double& { return t(j, i); };
   LVector g(n), pending(n);
-  // The update still owed by rows 1..j of the last step that transformed its
-  // row: a(j, k) -= u_j·pending[k] + pending[j]·u_k, k = 1..j.
-  const double* u = nullptr;
-  auto bringUpToDate = [&](std::int32_t j) {
-    double* aj = t.Column(j);
-    const long double f = u[j], gj = pending[j];
-    for (std::int32_t k = 1; k <= j; ++k) aj[k] -= f * pending[k] + gj * u[k];
-  };
+  OwedUpdate owed;
   const long double cubed = static_cast<long double>(n) * n * n;
   for (std::int32_t i = n; i >= 2; --i) {
     progress.Report(1.0L - static_cast<long double>(i) * i * i / cubed);
     const std::int32_t l = i - 1;
     double* ai = t.Column(i);  // ai[k] = a(i, k)
-    if (u) bringUpToDate(i);
+    if (owed.u) BringRowUpToDate(ai, i, owed);
     long double hi = 0.0L;
     if (l > 1) {
       long double scale = 0.0L;
@@ -92,46 +193,33 @@ void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVe
     }
     h[i] = hi;
     if (hi == 0.0L) {
-      if (u)
-        for (std::int32_t j = 1; j <= l; ++j) bringUpToDate(j);
-      u = nullptr;
+      if (owed.u) {
+        team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+          const auto [first, last] = RowsOfPiece(piece, l);
+          for (std::int32_t j = first; j <= last; ++j) BringRowUpToDate(t.Column(j), j, owed);
+        });
+      }
+      owed = {};
       continue;
     }
-    // g := a·u over the leading l × l block (lower triangle, mirrored), two
-    // rows at a time so that their sums run side by side.
-    std::int32_t row = 1;
-    for (; row < l; row += 2) {
-      const std::int32_t j = row, j1 = row + 1;
-      if (u) {
-        bringUpToDate(j);
-        bringUpToDate(j1);
+    // g := a·u over the leading l × l block (lower triangle, mirrored).
+    team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+      const auto [first, last] = RowsOfPiece(piece, l);
+      std::int32_t j = first;
+      for (; j < last; j += 2) {
+        a(j, i) = ai[j] / hi;
+        a(j + 1, i) = ai[j + 1] / hi;
+        UpdatedRowProducts(t.Column(j), t.Column(j + 1), j, owed, ai, g[j], g[j + 1]);
       }
-      a(j, i) = ai[j] / hi;
-      a(j1, i) = ai[j1] / hi;
-      const double* aj = t.Column(j);
-      const double* aj1 = t.Column(j1);
-      long double s = 0.0L, s1 = 0.0L;
-      for (std::int32_t k = 1; k <= j; ++k) {
-        s += aj[k] * ai[k];
-        s1 += aj1[k] * ai[k];
+      if (j == last) {
+        a(j, i) = ai[j] / hi;
+        g[j] = UpdatedRowProduct(t.Column(j), j, owed, ai);
       }
-      s1 += aj1[j1] * ai[j1];
-      const double uj = ai[j], uj1 = ai[j1];
-      for (std::int32_t k = 1; k < j; ++k) g[k] = (g[k] + aj[k] * uj) + aj1[k] * uj1;
-      g[j] = s + aj1[j] * uj1;
-      g[j1] = s1;
-    }
-    if (row == l) {
-      const std::int32_t j = row;
-      if (u) bringUpToDate(j);
-      a(j, i) = ai[j] / hi;
-      const double* aj = t.Column(j);
-      long double s = 0.0L;
-      for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * ai[k];
-      g[j] = s;
-      const double uj = ai[j];
-      for (std::int32_t k = 1; k < j; ++k) g[k] += aj[k] * uj;
-    }
+    });
+    team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+      const std::int32_t first = piece * kRowsPerPiece + 1;
+      AddColumnProducts(t, ai, first, std::min(l, first + kRowsPerPiece - 1), l, g);
+    });
     long double f = 0.0L;
     for (std::int32_t j = 1; j <= l; ++j) {
       pending[j] = g[j] / hi;
@@ -139,11 +227,18 @@ void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVe
     }
     const long double hh = f / (hi + hi);
     for (std::int32_t j = 1; j <= l; ++j) pending[j] -= hh * ai[j];
-    u = ai;
+    owed = {ai, &pending};
   }
   h[1] = 0.0L;
   e[1] = 0.0L;
   for (std::int32_t i = 1; i <= n; ++i) d[i] = t(i, i);
+}
+
+// Threads for the reduction of a matrix of order n: a few hundred rows a
+// thread at least, as a step's work is shared out anew for every row.
+std::int32_t ReductionThreads(std::int32_t n) {
+  constexpr std::int32_t kRowsPerThread = 200;
+  return std::clamp(n / kRowsPerThread, 1, rtl::WorkerLimit());
 }
 
 // Forms the orthogonal transformation of the reduction, Q = P_n···P_3 with
@@ -186,10 +281,9 @@ void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, const matri
     if (h[i] == 0.0L) continue;
     progress.Report(static_cast<long double>(i) * i / (static_cast<long double>(n) * n));
     const std::int32_t l = i - 1;
-    const double* u = t.Column(i);  // u[k] = a(i, k)
+    const double* u = t.Column(i);                                                        // u[k] = a(i, k)
     for (std::int32_t k = 1; k <= l; ++k) scaled[static_cast<std::size_t>(k)] = t(i, k);  // a(k, i) = u_k / h
-    matrixu::ReflectVectors(x.data(), length, columns.size(), u, scaled.data(), 1, l,
-                            [](long double s) { return -s; });
+    matrixu::ReflectVectors(x.data(), length, columns.size(), u, scaled.data(), 1, l, [](long double s) { return -s; });
   }
   for (std::size_t j = 0; j < columns.size(); ++j) {
     double* column = z.Column(static_cast<std::int32_t>(j) + 1);
@@ -313,8 +407,10 @@ void EigenPipeline(std::int32_t n, Rect_mx& a, vect_mx& d, std::int32_t option, 
   LVector values(n), e(n), h(n);
   const rtl::ScopeExit storeValues([&] { values.StoreTo(d, n); });
   const bool everyVector = FormsEveryVector(n, vectors);
-  ReduceToTridiagonal(z, n, values, e, h, everyVector ? matrixu::DecompositionProgress(0.0L, 0.3L)
-                                                      : matrixu::DecompositionProgress(0.0L, 0.85L));
+  rtl::WorkerTeam team(ReductionThreads(n));
+  ReduceToTridiagonal(
+      z, n, values, e, h, team,
+      everyVector ? matrixu::DecompositionProgress(0.0L, 0.3L) : matrixu::DecompositionProgress(0.0L, 0.85L));
   matrixu::PlaneRotations rotations;
   if (everyVector) {
     FormTransformation(z, n, h);
@@ -366,7 +462,8 @@ void Tred2(Rect_mx& a, std::int32_t n, vect_mx& d, vect_mx& e) {
   RefuseEmptyOrder(n);
   LMatrix t = TransposedCopy(a, n);
   LVector dw(n), ew(n), h(n);
-  ReduceToTridiagonal(t, n, dw, ew, h);
+  rtl::WorkerTeam team(ReductionThreads(n));
+  ReduceToTridiagonal(t, n, dw, ew, h, team);
   FormTransformation(t, n, h);
   TransposeInPlace(t, n);
   t.StoreTo(a, n, n);

@@ -8,12 +8,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "matrix/Matrixob.h"
 
 namespace matrixu {
+
+// Zeroed storage of count doubles. Large blocks lie in the system's huge
+// pages where it gives them: the eigen-analysis reads down its columns, one
+// element from each column in turn, and in small pages each would cost a
+// look-up of its own.
+class WorkStorage {
+ public:
+  explicit WorkStorage(std::size_t count);
+  double* data() { return data_.get(); }
+  const double* data() const { return data_.get(); }
+
+ private:
+  struct Free {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double[], Free> data_;
+};
 
 // A 1-based matrix of doubles stored column by column, so that the hot loops,
 // which run down columns, touch contiguous memory.
@@ -23,8 +41,8 @@ class LMatrix {
       : rows_(rows), data_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
 
   std::int32_t Rows() const { return rows_; }
-  double& operator()(std::int32_t i, std::int32_t j) { return data_[Offset(i, j)]; }
-  double operator()(std::int32_t i, std::int32_t j) const { return data_[Offset(i, j)]; }
+  double& operator()(std::int32_t i, std::int32_t j) { return data_.data()[Offset(i, j)]; }
+  double operator()(std::int32_t i, std::int32_t j) const { return data_.data()[Offset(i, j)]; }
   // Column j as a 1-based array: Column(j)[i] is (i, j).
   double* Column(std::int32_t j) { return data_.data() + Offset(1, j) - 1; }
   const double* Column(std::int32_t j) const { return data_.data() + Offset(1, j) - 1; }
@@ -53,7 +71,7 @@ class LMatrix {
   }
 
   std::int32_t rows_;
-  std::vector<double> data_;
+  WorkStorage data_;
 };
 
 // A 1-based vector of long doubles.
