@@ -266,13 +266,11 @@ void FormTransformation(LMatrix& t, std::int32_t n, const LVector& h) {
   }
 }
 
-// Columns `columns` of Q·R₁···R_T, where Q is the transformation of the
-// reduction (its vectors still in t, transposed) and R the recorded
-// rotations, as the columns 1.. of z.
-void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, const matrixu::PlaneRotations& rotations,
-                 const std::vector<std::int32_t>& columns, LMatrix& z) {
-  std::vector<long double> x;
-  rotations.ProductColumns(columns, x, n, {0.85L, 0.9L});
+// Q·x for the vectors x (each of n entries, one after the other), where Q is
+// the transformation of the reduction (its vectors still in t, transposed),
+// as the columns 1.. of z.
+void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, std::vector<long double>& x, LMatrix& z) {
+  const std::size_t count = x.size() / static_cast<std::size_t>(n);
   matrixu::DecompositionProgress progress(0.9L, 1.0L);
   const auto length = static_cast<std::size_t>(n);
   std::vector<double> scaled(length + 1);
@@ -283,23 +281,28 @@ void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, const matri
     const std::int32_t l = i - 1;
     const double* u = t.Column(i);                                                        // u[k] = a(i, k)
     for (std::int32_t k = 1; k <= l; ++k) scaled[static_cast<std::size_t>(k)] = t(i, k);  // a(k, i) = u_k / h
-    matrixu::ReflectVectors(x.data(), length, columns.size(), u, scaled.data(), 1, l, [](long double s) { return -s; });
+    matrixu::ReflectVectors(x.data(), length, count, u, scaled.data(), 1, l, [](long double s) { return -s; });
   }
-  for (std::size_t j = 0; j < columns.size(); ++j) {
+  for (std::size_t j = 0; j < count; ++j) {
     double* column = z.Column(static_cast<std::int32_t>(j) + 1);
     for (std::size_t k = 0; k < length; ++k) column[k + 1] = static_cast<double>(x[j * length + k]);
   }
 }
 
-// QL iterations with implicit shifts on the tridiagonal (d, e); the rotations
-// that carry the vectors along are recorded, not applied.
-void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& rotations) {
-  AbortCheck();
+// Moves the sub-diagonal e[2..n] to e[1..n-1], where the QL iterations take it.
+void ShiftSubdiagonal(LVector& e, std::int32_t n) {
   if (n > 1) {
     for (std::int32_t i = 2; i <= n; ++i) e[i - 1] = e[i];
     e[n] = 0.0L;
   }
-  for (std::int32_t l = 1; l <= n; ++l) {
+}
+
+// QL iterations with implicit shifts on the tridiagonal (d, e) for the
+// eigenvalues first..last in turn; each rotation that carries the vectors
+// along goes to rotate(p, q, c, s), which records it.
+template <class Rotate>
+void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, std::int32_t last, Rotate rotate) {
+  for (std::int32_t l = first; l <= last; ++l) {
     for (int iter = 0;; ++iter) {
       std::int32_t m = l;
       for (; m <= n - 1; ++m) {
@@ -334,7 +337,7 @@ void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& r
         p = s * r;
         d[i + 1] = g + p;
         g = c * r - b;
-        rotations.Add(i + 1, i, c, s);
+        rotate(i + 1, i, c, s);
       }
       d[l] -= p;
       e[l] = g;
@@ -342,6 +345,67 @@ void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& r
     }
   }
 }
+
+// QL iterations on the tridiagonal (d, e); the rotations that carry the
+// vectors along are recorded, not applied.
+void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& rotations) {
+  AbortCheck();
+  ShiftSubdiagonal(e, n);
+  QlIterations(d, e, n, 1, n, [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) {
+    rotations.Add(p, q, c, s);
+  });
+}
+
+// The QL iterations when only a few vectors are formed. Their rotations, some
+// n² of 40 bytes each, would not all fit in memory at once for a large
+// matrix. So the iterations run once for the eigenvalues, keeping the state
+// (d, e) where each stretch of some 128·n rotations begins; then once more,
+// stretch by stretch from the last back to the first, each stretch recording
+// its rotations to turn the vectors with before the next replaces them. The
+// iterations repeat exactly, so the vectors are those of one long record.
+class QlInStretches {
+ public:
+  // The eigenvalues in d, unordered.
+  void Iterate(LVector& d, LVector& e, std::int32_t n) {
+    AbortCheck();
+    ShiftSubdiagonal(e, n);
+    const std::size_t stretch = 128 * static_cast<std::size_t>(n);
+    std::size_t rotations = stretch;
+    for (std::int32_t l = 1; l <= n; ++l) {
+      if (rotations >= stretch) {
+        starts_.push_back({l, d, e});
+        rotations = 0;
+      }
+      QlIterations(d, e, n, l, l, [&rotations](std::int32_t, std::int32_t, long double, long double) { ++rotations; });
+    }
+  }
+
+  // The columns c of R₁···R_T for c in columns, one after the other in x.
+  void ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x, std::int32_t n,
+                      matrixu::DecompositionProgress progress) const {
+    matrixu::PlaneRotations::ColumnProduct product(columns, n);
+    matrixu::PlaneRotations rotations;
+    for (std::size_t k = starts_.size(); k-- > 0;) {
+      progress.Report(static_cast<long double>(starts_.size() - 1 - k) / static_cast<long double>(starts_.size()));
+      LVector d = starts_[k].d, e = starts_[k].e;
+      const std::int32_t last = k + 1 < starts_.size() ? starts_[k + 1].l - 1 : n;
+      rotations.Clear();
+      QlIterations(
+          d, e, n, starts_[k].l, last,
+          [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); });
+      product.Turn(rotations);
+    }
+    product.Take(x);
+  }
+
+ private:
+  // The state in which the iterations for eigenvalue l begin.
+  struct Start {
+    std::int32_t l;
+    LVector d, e;
+  };
+  std::vector<Start> starts_;
+};
 
 // Selection sort into decreasing order; among equal largest remaining values
 // the one with the highest index moves up. exchange(i, k) carries the
@@ -411,34 +475,39 @@ void EigenPipeline(std::int32_t n, Rect_mx& a, vect_mx& d, std::int32_t option, 
   ReduceToTridiagonal(
       z, n, values, e, h, team,
       everyVector ? matrixu::DecompositionProgress(0.0L, 0.3L) : matrixu::DecompositionProgress(0.0L, 0.85L));
-  matrixu::PlaneRotations rotations;
+  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) order[static_cast<std::size_t>(i - 1)] = i;
+  auto sortValues = [&] {
+    SortEigenWork(values, n, [&](std::int32_t i, std::int32_t k) {
+      std::swap(order[static_cast<std::size_t>(i - 1)], order[static_cast<std::size_t>(k - 1)]);
+    });
+    order.resize(static_cast<std::size_t>(vectors));
+  };
+  LMatrix formed(n, vectors);
   if (everyVector) {
     FormTransformation(z, n, h);
     TransposeInPlace(z, n);
-    const rtl::ScopeFail storeVectors([&] { z.StoreTo(a, n, n); });
-    const rtl::ScopeExit turn([&] { rotations.TurnColumns(z, n, {0.35L, 1.0L}); });
-    TqliWork(values, e, n, rotations);
-  } else {
-    TqliWork(values, e, n, rotations);
-  }
-  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-  for (std::int32_t i = 1; i <= n; ++i) order[static_cast<std::size_t>(i - 1)] = i;
-  SortEigenWork(values, n, [&](std::int32_t i, std::int32_t k) {
-    std::swap(order[static_cast<std::size_t>(i - 1)], order[static_cast<std::size_t>(k - 1)]);
-  });
-  if (everyVector) {
-    LMatrix sorted(n, n);
+    {
+      matrixu::PlaneRotations rotations;
+      const rtl::ScopeFail storeVectors([&] { z.StoreTo(a, n, n); });
+      const rtl::ScopeExit turn([&] { rotations.TurnColumns(z, n, {0.35L, 1.0L}); });
+      TqliWork(values, e, n, rotations);
+    }
+    sortValues();
     for (std::int32_t j = 1; j <= vectors; ++j)
-      std::copy_n(z.Column(order[static_cast<std::size_t>(j - 1)]) + 1, n, sorted.Column(j) + 1);
-    z = std::move(sorted);
+      std::copy_n(z.Column(order[static_cast<std::size_t>(j - 1)]) + 1, n, formed.Column(j) + 1);
   } else {
-    order.resize(static_cast<std::size_t>(vectors));
-    LMatrix formed(n, n);
-    FormVectors(z, n, h, rotations, order, formed);
-    z = std::move(formed);
+    QlInStretches ql;
+    ql.Iterate(values, e, n);
+    sortValues();
+    std::vector<long double> x;
+    ql.ProductColumns(order, x, n, {0.85L, 0.9L});
+    FormVectors(z, n, h, x, formed);
   }
-  ScaleEigenvectorsWork(n, vectors, z, values, option, tol, count);
-  z.StoreTo(a, n, n);
+  ScaleEigenvectorsWork(n, vectors, formed, values, option, tol, count);
+  formed.StoreTo(a, n, vectors);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = vectors + 1; j <= n; ++j) a.putxij(i, j, 0.0);
 }
 
 }  // namespace

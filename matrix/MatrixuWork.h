@@ -140,6 +140,29 @@ class PlaneRotations {
   void ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x, std::int32_t rows,
                       DecompositionProgress progress = {}) const;
 
+  // The same in parts, for rotations recorded a stretch at a time from the
+  // last stretch back to the first: vectors.Turn(R) for each stretch, then
+  // vectors.Take(x). Vectors are unit vectors e_c at the start.
+  class ColumnProduct {
+   public:
+    ColumnProduct(const std::vector<std::int32_t>& columns, std::int32_t rows);
+    // v := R₁···R_T·v for the rotations of a stretch.
+    void Turn(const PlaneRotations& stretch, DecompositionProgress progress = {});
+    void Take(std::vector<long double>& x) const;
+
+   private:
+    std::size_t count_;
+    std::size_t rows_;
+    // Entry i of every vector together, so that each rotation takes all of
+    // them at once: their sums run independently.
+    std::vector<double> side_;
+  };
+
+  std::size_t Count() const {
+    return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + chunks_.back().index.size();
+  }
+  void Clear() { chunks_.clear(); }
+
  private:
   // Rotations are kept in chunks few enough to stay in the cache while every
   // block of rows or every vector takes them.
