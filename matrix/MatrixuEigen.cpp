@@ -98,32 +98,48 @@ void UpdatedRowProducts(double* aj, double* aj1, std::int32_t j, const OwedUpdat
   sum1 = s1 + aj1[j + 1] * w[j + 1];
 }
 
+// Rows fetched ahead while walking down the columns.
+constexpr std::int32_t kRowsAhead = 32;
+
 // g[k] += Σ a(j, k)·w_j over j = k + 1..l for k = first..last, each sum in
 // increasing j: the part of row k's product that lies above the diagonal,
-// read down column k of the lower triangle. Four columns go side by side.
+// read down column k of the lower triangle. Eight columns, a cache line of
+// each row, go side by side.
 void AddColumnProducts(const LMatrix& t, const double* w, std::int32_t first, std::int32_t last, std::int32_t l,
                        LVector& g) {
   std::int32_t k = first;
-  for (; k + 3 <= last; k += 4) {
-    long double sum[4] = {g[k], g[k + 1], g[k + 2], g[k + 3]};
-    // Rows k + 1..k + 3 reach below the diagonal in only some of the four.
-    for (std::int32_t j = k + 1; j <= std::min(k + 3, l); ++j) {
+  for (; k + 7 <= last; k += 8) {
+    long double sum[8];
+    for (std::int32_t c = 0; c < 8; ++c) sum[c] = g[k + c];
+    // Rows k + 1..k + 7 reach below the diagonal in only some of the eight.
+    for (std::int32_t j = k + 1; j <= std::min(k + 7, l); ++j) {
       const double* aj = t.Column(j) + k;
       for (std::int32_t c = 0; c < j - k; ++c) sum[c] += aj[c] * w[j];
     }
-    long double g0 = sum[0], g1 = sum[1], g2 = sum[2], g3 = sum[3];
-    for (std::int32_t j = k + 4; j <= l; ++j) {
+    long double g0 = sum[0], g1 = sum[1], g2 = sum[2], g3 = sum[3], g4 = sum[4], g5 = sum[5], g6 = sum[6], g7 = sum[7];
+    for (std::int32_t j = k + 8; j <= l; ++j) {
       const double* aj = t.Column(j) + k;
+      // The rows lie a whole row apart, too far for the processor to fetch
+      // the next ones ahead by itself.
+      if (j + kRowsAhead <= l) __builtin_prefetch(t.Column(j + kRowsAhead) + k);
       const double wj = w[j];
       g0 += aj[0] * wj;
       g1 += aj[1] * wj;
       g2 += aj[2] * wj;
       g3 += aj[3] * wj;
+      g4 += aj[4] * wj;
+      g5 += aj[5] * wj;
+      g6 += aj[6] * wj;
+      g7 += aj[7] * wj;
     }
     g[k] = g0;
     g[k + 1] = g1;
     g[k + 2] = g2;
     g[k + 3] = g3;
+    g[k + 4] = g4;
+    g[k + 5] = g5;
+    g[k + 6] = g6;
+    g[k + 7] = g7;
   }
   for (; k <= last; ++k) {
     long double gk = g[k];
