@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 
 #include "rtl/Convert.h"
 
@@ -16,13 +17,19 @@ std::int32_t WorkerLimit() {
 }
 
 WorkerTeam::WorkerTeam(std::int32_t size) {
-  for (std::int32_t i = 1; i < size; ++i) helpers_.emplace_back([this] { Help(); });
+  for (std::int32_t i = 1; i < size; ++i) {
+    try {
+      helpers_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the team works with those it has
+    }
+  }
 }
 
 WorkerTeam::~WorkerTeam() {
   stop_ = true;
-  ++round_;
-  round_.notify_all();
+  ++started_;
+  started_.notify_all();
 }
 
 void WorkerTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
@@ -30,29 +37,51 @@ void WorkerTeam::ForEach(std::int32_t pieces, const std::function<void(std::int3
     for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
     return;
   }
-  work_ = &work;
-  pieces_ = pieces;
-  next_ = 0;
-  busy_ = Size();
-  ++round_;
-  round_.notify_all();
-  TakePieces();
-  // Wait until the helpers have finished their last pieces.
-  for (std::int32_t busy = busy_; busy != 0; busy = busy_) busy_.wait(busy);
+  std::uint32_t number = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    number = round_.number + 1;
+    round_ = {number, &work, pieces, 0};
+  }
+  done_ = 0;
+  started_ = number;
+  started_.notify_all();
+  TakePieces(number);
+  AwaitPiecesDone(pieces);
 }
 
-void WorkerTeam::TakePieces() {
-  for (std::int32_t piece = next_++; piece < pieces_; piece = next_++) (*work_)(piece);
-  if (--busy_ == 0) busy_.notify_all();
+void WorkerTeam::TakePieces(std::uint32_t round) {
+  for (;;) {
+    const std::function<void(std::int32_t)>* work = nullptr;
+    std::int32_t piece = 0, pieces = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (round_.number != round || round_.next >= round_.pieces) return;
+      work = round_.work;
+      pieces = round_.pieces;
+      piece = round_.next++;
+    }
+    (*work)(piece);
+    if (++done_ == pieces) done_.notify_all();
+  }
+}
+
+// The last pieces are being finished by helpers that are awake: a short wait,
+// watched at first rather than slept through, as waking up again can take long
+// on a busy machine.
+void WorkerTeam::AwaitPiecesDone(std::int32_t pieces) {
+  constexpr int kWatches = 1000;
+  for (int watch = 0; watch < kWatches && done_ != pieces; ++watch) std::this_thread::yield();
+  for (std::int32_t done = done_; done != pieces; done = done_) done_.wait(done);
 }
 
 void WorkerTeam::Help() {
   std::uint32_t seen = 0;
   for (;;) {
-    round_.wait(seen);
-    seen = round_;
+    started_.wait(seen);
+    seen = started_;
     if (stop_) return;
-    TakePieces();
+    TakePieces(seen);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,7 +23,8 @@ std::int32_t WorkerLimit();
 // team takes part in every round. A piece of work must not throw.
 class WorkerTeam {
  public:
-  // size threads in all, the caller's included (at least 1).
+  // size threads in all, the caller's included (at least 1), or as many as
+  // the system gives.
   explicit WorkerTeam(std::int32_t size);
   WorkerTeam(const WorkerTeam&) = delete;
   WorkerTeam& operator=(const WorkerTeam&) = delete;
@@ -32,18 +34,27 @@ class WorkerTeam {
 
   // Calls work(piece) once for each piece 0 .. pieces - 1, spread over the
   // team, and returns when every piece is done. Pieces are taken in
-  // increasing order, each by whichever thread is free first.
+  // increasing order, each by whichever thread is free first; a helper that
+  // is late to wake takes none, and the round does not wait for it.
   void ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work);
 
  private:
-  void Help();
-  void TakePieces();
+  // The round now shared out: its work, its pieces and the next piece free.
+  struct Round {
+    std::uint32_t number = 0;
+    const std::function<void(std::int32_t)>* work = nullptr;
+    std::int32_t pieces = 0;
+    std::int32_t next = 0;
+  };
 
-  const std::function<void(std::int32_t)>* work_ = nullptr;
-  std::int32_t pieces_ = 0;
-  std::atomic<std::int32_t> next_{0};
-  std::atomic<std::uint32_t> round_{0};
-  std::atomic<std::int32_t> busy_{0};
+  void Help();
+  void TakePieces(std::uint32_t round);
+  void AwaitPiecesDone(std::int32_t pieces);
+
+  std::mutex mutex_;  // guards round_
+  Round round_;
+  std::atomic<std::uint32_t> started_{0};  // the number of the round that helpers are called to
+  std::atomic<std::int32_t> done_{0};      // pieces of the round done
   std::atomic<bool> stop_{false};
   std::vector<std::jthread> helpers_;
 };

@@ -106,6 +106,13 @@ TEST(Eigen, ReportsProgressAndStopsWhenTheReportCancels) {
          std::int32_t count;
          EigenSymNoListing(80, *a, d, 2, 1e-8, count);
        }},
+      {"eigen-analysis shared out over threads",
+       [] {
+         auto a = SeededSymmetric(420, 5);
+         vect_mx d(420);
+         std::int32_t count;
+         EigenSymNoListing(420, *a, d, 2, 1e-8, count, 3);
+       }},
       {"SVD, two pairs",
        [] {
          auto a = SeededRectangular(90, 70, 6);
