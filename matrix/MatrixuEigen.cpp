@@ -315,9 +315,11 @@ void ShiftSubdiagonal(LVector& e, std::int32_t n) {
 
 // QL iterations with implicit shifts on the tridiagonal (d, e) for the
 // eigenvalues first..last in turn; each rotation that carries the vectors
-// along goes to rotate(p, q, c, s), which records it.
-template <class Rotate>
-void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, std::int32_t last, Rotate rotate) {
+// along goes to rotate(p, q, c, s), which records it. beforeIteration() runs
+// before each iteration: the abort check, where the user's thread iterates.
+template <class Rotate, class BeforeIteration>
+void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, std::int32_t last, Rotate rotate,
+                  BeforeIteration beforeIteration) {
   for (std::int32_t l = first; l <= last; ++l) {
     for (int iter = 0;; ++iter) {
       std::int32_t m = l;
@@ -326,7 +328,7 @@ void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, st
         if (std::fabs(e[m]) + dd == dd) break;
       }
       if (m == l) break;
-      AbortCheck();
+      beforeIteration();
       if (iter == 30) throw E_Morvapc_Algebra("Problem with convergence in TQLI");
       long double g = (d[l + 1] - d[l]) / (2.0L * e[l]);
       long double r = std::sqrt(g * g + 1.0L);
@@ -367,17 +369,18 @@ void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, st
 void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& rotations) {
   AbortCheck();
   ShiftSubdiagonal(e, n);
-  QlIterations(d, e, n, 1, n, [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) {
-    rotations.Add(p, q, c, s);
-  });
+  QlIterations(
+      d, e, n, 1, n,
+      [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); },
+      AbortCheck);
 }
 
 // The QL iterations when only a few vectors are formed. Their rotations, some
 // n² of 40 bytes each, would not all fit in memory at once for a large
 // matrix. So the iterations run once for the eigenvalues, keeping the state
-// (d, e) where each stretch of some 128·n rotations begins; then once more,
+// (d, e) where each stretch of some 64·n rotations begins; then once more,
 // stretch by stretch from the last back to the first, each stretch recording
-// its rotations to turn the vectors with before the next replaces them. The
+// its rotations to turn the vectors with before they are dropped. The
 // iterations repeat exactly, so the vectors are those of one long record.
 class QlInStretches {
  public:
@@ -385,36 +388,60 @@ class QlInStretches {
   void Iterate(LVector& d, LVector& e, std::int32_t n) {
     AbortCheck();
     ShiftSubdiagonal(e, n);
-    const std::size_t stretch = 128 * static_cast<std::size_t>(n);
+    const std::size_t stretch = 64 * static_cast<std::size_t>(n);
     std::size_t rotations = stretch;
     for (std::int32_t l = 1; l <= n; ++l) {
       if (rotations >= stretch) {
         starts_.push_back({l, d, e});
         rotations = 0;
       }
-      QlIterations(d, e, n, l, l, [&rotations](std::int32_t, std::int32_t, long double, long double) { ++rotations; });
+      QlIterations(
+          d, e, n, l, l, [&rotations](std::int32_t, std::int32_t, long double, long double) { ++rotations; },
+          AbortCheck);
     }
   }
 
   // The columns c of R₁···R_T for c in columns, one after the other in x.
+  // The team replays a few stretches side by side while one of its threads
+  // turns the vectors with the stretches replayed before them.
   void ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x, std::int32_t n,
-                      matrixu::DecompositionProgress progress) const {
+                      rtl::WorkerTeam& team, matrixu::DecompositionProgress progress) const {
+    constexpr std::size_t kStretchesAtOnce = 3;
     matrixu::PlaneRotations::ColumnProduct product(columns, n);
-    matrixu::PlaneRotations rotations;
-    for (std::size_t k = starts_.size(); k-- > 0;) {
-      progress.Report(static_cast<long double>(starts_.size() - 1 - k) / static_cast<long double>(starts_.size()));
-      LVector d = starts_[k].d, e = starts_[k].e;
-      const std::int32_t last = k + 1 < starts_.size() ? starts_[k + 1].l - 1 : n;
-      rotations.Clear();
-      QlIterations(
-          d, e, n, starts_[k].l, last,
-          [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); });
-      product.Turn(rotations);
+    const std::size_t batch = std::min(static_cast<std::size_t>(team.Size()), kStretchesAtOnce);
+    std::vector<matrixu::PlaneRotations> replayed(batch), turning(batch);
+    std::size_t toTurn = 0;  // stretches waiting in turning, the later first
+    for (std::size_t end = starts_.size(); end > 0 || toTurn > 0;) {
+      progress.Report(1.0L - static_cast<long double>(end) / static_cast<long double>(starts_.size()));
+      AbortCheck();
+      const std::size_t taken = std::min(batch, end);
+      team.ForEach(static_cast<std::int32_t>(taken) + 1, [&](std::int32_t piece) {
+        if (piece == 0) {
+          for (std::size_t k = 0; k < toTurn; ++k) product.Turn(turning[k]);
+        } else {
+          const auto k = static_cast<std::size_t>(piece - 1);
+          Replay(end - 1 - k, n, replayed[k]);
+        }
+      });
+      std::swap(replayed, turning);
+      toTurn = taken;
+      end -= taken;
     }
     product.Take(x);
   }
 
  private:
+  // Records the rotations of stretch k.
+  void Replay(std::size_t k, std::int32_t n, matrixu::PlaneRotations& rotations) const {
+    LVector d = starts_[k].d, e = starts_[k].e;
+    const std::int32_t last = k + 1 < starts_.size() ? starts_[k + 1].l - 1 : n;
+    rotations.Clear();
+    QlIterations(
+        d, e, n, starts_[k].l, last,
+        [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); },
+        [] {});
+  }
+
   // The state in which the iterations for eigenvalue l begin.
   struct Start {
     std::int32_t l;
@@ -517,7 +544,7 @@ void EigenPipeline(std::int32_t n, Rect_mx& a, vect_mx& d, std::int32_t option, 
     ql.Iterate(values, e, n);
     sortValues();
     std::vector<long double> x;
-    ql.ProductColumns(order, x, n, {0.85L, 0.9L});
+    ql.ProductColumns(order, x, n, team, {0.85L, 0.9L});
     FormVectors(z, n, h, x, formed);
   }
   ScaleEigenvectorsWork(n, vectors, formed, values, option, tol, count);
