@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "rtl/Convert.h"
 
@@ -48,6 +49,7 @@ void WorkerTeam::ForEach(std::int32_t pieces, const std::function<void(std::int3
   started_.notify_all();
   TakePieces(number);
   AwaitPiecesDone(pieces);
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void WorkerTeam::TakePieces(std::uint32_t round) {
@@ -61,7 +63,12 @@ void WorkerTeam::TakePieces(std::uint32_t round) {
       pieces = round_.pieces;
       piece = round_.next++;
     }
-    (*work)(piece);
+    try {
+      (*work)(piece);
+    } catch (...) {  // carried to the thread that called ForEach
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
     if (++done_ == pieces) done_.notify_all();
   }
 }

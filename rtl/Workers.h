@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -20,7 +21,7 @@ namespace rtl {
 std::int32_t WorkerLimit();
 
 // Threads that wait for work while the team lives; the thread that made the
-// team takes part in every round. A piece of work must not throw.
+// team takes part in every round.
 class WorkerTeam {
  public:
   // size threads in all, the caller's included (at least 1), or as many as
@@ -35,7 +36,8 @@ class WorkerTeam {
   // Calls work(piece) once for each piece 0 .. pieces - 1, spread over the
   // team, and returns when every piece is done. Pieces are taken in
   // increasing order, each by whichever thread is free first; a helper that
-  // is late to wake takes none, and the round does not wait for it.
+  // is late to wake takes none, and the round does not wait for it. When a
+  // piece throws, the first exception goes on from here once the round ends.
   void ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work);
 
  private:
@@ -55,6 +57,7 @@ class WorkerTeam {
   Round round_;
   std::atomic<std::uint32_t> started_{0};  // the number of the round that helpers are called to
   std::atomic<std::int32_t> done_{0};      // pieces of the round done
+  std::exception_ptr failure_;             // the round's first exception; guarded by mutex_
   std::atomic<bool> stop_{false};
   std::vector<std::jthread> helpers_;
 };

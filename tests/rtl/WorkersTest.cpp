@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,23 @@ TEST(Workers, EveryPieceIsDoneOnceInEachRound) {
       EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& times) { return times == 1; }));
     }
   }
+}
+
+// A piece that throws does not stop the others; its exception reaches the
+// caller once the round is done, and the team works on afterwards.
+TEST(Workers, AnExceptionOfAPieceReachesTheCaller) {
+  rtl::WorkerTeam team(3);
+  std::atomic<int> done{0};
+  EXPECT_THROW(team.ForEach(50,
+                            [&done](std::int32_t piece) {
+                              if (piece == 7) throw std::runtime_error("piece 7");
+                              ++done;
+                            }),
+               std::runtime_error);
+  EXPECT_EQ(done, 49);
+  done = 0;
+  team.ForEach(10, [&done](std::int32_t) { ++done; });
+  EXPECT_EQ(done, 10);
 }
 
 }  // namespace
