@@ -48,54 +48,47 @@ struct OwedUpdate {
   const LVector* p = nullptr;
 };
 
-// Brings row aj (a(j, k) at aj[k]) up to date, when an update is owed, and
-// returns Σ a(j, k)·w_k over k = 1..j, the products in double and the sum in
-// increasing k. Rows j and j + 1 are taken side by side when both are asked
-// for (sum1), so that their sums run independently.
-long double UpdatedRowProduct(double* aj, std::int32_t j, const OwedUpdate& owed, const double* w) {
-  long double s = 0.0L;
-  if (owed.u) {
-    const LVector& p = *owed.p;
-    const long double uj = owed.u[j], pj = p[j];
-    for (std::int32_t k = 1; k <= j; ++k) {
-      aj[k] -= uj * p[k] + pj * owed.u[k];
-      s += aj[k] * w[k];
-    }
-  } else {
-    for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * w[k];
-  }
-  return s;
-}
-
 void BringRowUpToDate(double* aj, std::int32_t j, const OwedUpdate& owed) {
   const LVector& p = *owed.p;
   const long double uj = owed.u[j], pj = p[j];
   for (std::int32_t k = 1; k <= j; ++k) aj[k] -= uj * p[k] + pj * owed.u[k];
 }
 
-void UpdatedRowProducts(double* aj, double* aj1, std::int32_t j, const OwedUpdate& owed, const double* w,
-                        long double& sum, long double& sum1) {
-  long double s = 0.0L, s1 = 0.0L;
-  if (owed.u) {
-    const LVector& p = *owed.p;
-    const double* u = owed.u;
-    const long double uj = u[j], pj = p[j], uj1 = u[j + 1], pj1 = p[j + 1];
+// g[j] := Σ a(j, k)·w_k over k = 1..j for the rows j = first..last, the
+// products in double and each sum in increasing k: the part of row j's
+// product up to the diagonal. Eight rows go side by side over the columns
+// they share, so that their sums run independently.
+void AddRowProducts(const LMatrix& t, const double* w, std::int32_t first, std::int32_t last, LVector& g) {
+  std::int32_t j = first;
+  for (; j + 7 <= last; j += 8) {
+    const double *a0 = t.Column(j), *a1 = t.Column(j + 1), *a2 = t.Column(j + 2), *a3 = t.Column(j + 3),
+                 *a4 = t.Column(j + 4), *a5 = t.Column(j + 5), *a6 = t.Column(j + 6), *a7 = t.Column(j + 7);
+    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L, s4 = 0.0L, s5 = 0.0L, s6 = 0.0L, s7 = 0.0L;
     for (std::int32_t k = 1; k <= j; ++k) {
-      const long double pk = p[k], uk = u[k];
-      aj[k] -= uj * pk + pj * uk;
-      aj1[k] -= uj1 * pk + pj1 * uk;
-      s += aj[k] * w[k];
-      s1 += aj1[k] * w[k];
+      const double wk = w[k];
+      s0 += a0[k] * wk;
+      s1 += a1[k] * wk;
+      s2 += a2[k] * wk;
+      s3 += a3[k] * wk;
+      s4 += a4[k] * wk;
+      s5 += a5[k] * wk;
+      s6 += a6[k] * wk;
+      s7 += a7[k] * wk;
     }
-    aj1[j + 1] -= uj1 * p[j + 1] + pj1 * u[j + 1];
-  } else {
-    for (std::int32_t k = 1; k <= j; ++k) {
-      s += aj[k] * w[k];
-      s1 += aj1[k] * w[k];
+    long double sum[8] = {s0, s1, s2, s3, s4, s5, s6, s7};
+    // Columns j + 1..j + 7 lie below the diagonal in only some of the eight.
+    for (std::int32_t r = 1; r < 8; ++r) {
+      const double* ar = t.Column(j + r);
+      for (std::int32_t k = j + 1; k <= j + r; ++k) sum[r] += ar[k] * w[k];
     }
+    for (std::int32_t r = 0; r < 8; ++r) g[j + r] = sum[r];
   }
-  sum = s;
-  sum1 = s1 + aj1[j + 1] * w[j + 1];
+  for (; j <= last; ++j) {
+    const double* aj = t.Column(j);
+    long double s = 0.0L;
+    for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * w[k];
+    g[j] = s;
+  }
 }
 
 // Rows fetched ahead while walking down the columns.
@@ -221,16 +214,11 @@ void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVe
     // g := a·u over the leading l × l block (lower triangle, mirrored).
     team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
       const auto [first, last] = RowsOfPiece(piece, l);
-      std::int32_t j = first;
-      for (; j < last; j += 2) {
+      for (std::int32_t j = first; j <= last; ++j) {
+        if (owed.u) BringRowUpToDate(t.Column(j), j, owed);
         a(j, i) = ai[j] / hi;
-        a(j + 1, i) = ai[j + 1] / hi;
-        UpdatedRowProducts(t.Column(j), t.Column(j + 1), j, owed, ai, g[j], g[j + 1]);
       }
-      if (j == last) {
-        a(j, i) = ai[j] / hi;
-        g[j] = UpdatedRowProduct(t.Column(j), j, owed, ai);
-      }
+      AddRowProducts(t, ai, first, last, g);
     });
     team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
       const std::int32_t first = piece * kRowsPerPiece + 1;
