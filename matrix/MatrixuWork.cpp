@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,7 +19,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 matrixu::WorkStorage::WorkStorage(std::size_t count) {
   const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
   if (bytes < kHugePage) {
-    data_.reset(static_cast<double*>(std::calloc(count + 1, sizeof(double))));
+    data_.reset(static_cast<double*>(std::calloc(bytes / sizeof(double), sizeof(double))));
     if (!data_) throw std::bad_alloc();
     return;
   }
