@@ -112,7 +112,9 @@ class RunOutputs : public ::testing::Test {
     if (batch) {
       TBatchRunner runner(listing, batchView);
       rtl::StringList lines;
-      lines.Add("*SAHN T=" + text + " F=" + first.string() + " S=" + second.string());
+      // Bare names, completed with the data folder: a batch argument holds
+      // at most 128 characters, wherever the test's folder lies.
+      lines.Add("*SAHN T=" + text + " F=" + first.filename().string() + " S=" + second.filename().string());
       runner.LoadLines(lines);
       runner.Run({});
       return;
@@ -149,6 +151,9 @@ class RunOutputs : public ::testing::Test {
   testsupport::ScopedHook<TMatrixFileHooks> hooks{InstallMatrixFileHooks, [this] {
                                                     TMatrixFileHooks installed;
                                                     installed.overWrite = [this] { return overWrite; };
+                                                    installed.defaultDir = [this] {
+                                                      return settings.Folder().string();
+                                                    };
                                                     return installed;
                                                   }()};
 };
@@ -200,9 +205,9 @@ TEST_F(RunOutputs, AppearTogetherWhenTheRunEndsWellAndNeverAfterAFailure) {
   }
 }
 
-// Outputs put in place before one that cannot be are put back (here: the
-// first, new, is removed again), and the listing names every output as not
-// written.
+// Outputs this commit put in place before one that cannot be are put back
+// (here: the first, new, is removed again), and the listing names every
+// output as not written.
 TEST_F(RunOutputs, AFailedCommitPutsBackWhatItPutInPlaceAndNamesEveryOutput) {
   for (const bool batch : {true, false}) {
     SCOPED_TRACE(batch ? "batch" : "dialog");

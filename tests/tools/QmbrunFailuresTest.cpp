@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -66,8 +67,8 @@ struct Case {
   bool completes = false;  // the batch runs to its end, its last command reading the outputs
   std::string options{};   // qmbrun's options before the batch file
   // Symbolic links made before the run: name, what it leads to. An output
-  // among them stays that link when the command fails, and is a file of its
-  // own when the command writes it: the file it led to is never written.
+  // among them stays that link; the file it leads to is written when the
+  // command writes the output, and keeps its contents when the command fails.
   std::vector<std::pair<std::string, std::string>> links{};
   rlim_t fileSizeLimit = 0;  // writes past this many bytes fail as on a full file system; 0: no limit
   std::function<void(const fs::path& folder)> prepare{};  // links, folders and permissions the files need
@@ -627,12 +628,16 @@ std::vector<Case> Cases() {
        .completes = true,
        .options = "--overwrite --plots pics --plot-format png",
        .links = {kPictureLink},
-       // A picture written over keeps its bits; a new one gets those of any new file.
-       .prepare = [](const fs::path& folder) { fs::permissions(folder / kOldPicture.first, fs::perms(0640)); },
+       // A picture written over keeps its bits, through a link too.
+       .prepare =
+           [](const fs::path& folder) {
+             fs::permissions(folder / kOldPicture.first, fs::perms(0640));
+             fs::permissions(folder / kElsewhere.first, fs::perms(0600));
+           },
        .afterwards =
            [](const fs::path& folder) {
              ExpectMode(folder / kOldPicture.first, 0640);
-             ExpectMode(folder / kPictureLink.first, NewFileMode());
+             ExpectMode(folder / kElsewhere.first, 0600);
            }},
       // The third tree's first page finds the file system full: the pages of
       // the two trees before it are not left either.
@@ -918,9 +923,16 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
     const auto link = [&](const std::string& name) {
       return std::find_if(c.links.begin(), c.links.end(), [&](const auto& l) { return l.first == name; });
     };
+    // The files that outputs lead to, as the run's folder names them.
+    std::vector<std::string> ledTo;
+    for (const auto& [name, target] : c.links) {
+      ledTo.push_back((fs::path(name).parent_path() / target).lexically_normal().string());
+    }
+    const bool written = c.completes;
     // Whatever the run did, a file it was not to write keeps its contents.
     for (const auto& [name, contents] : c.files) {
-      if (std::find(c.outputs.begin(), c.outputs.end(), name) == c.outputs.end()) {
+      const bool throughLink = std::find(ledTo.begin(), ledTo.end(), name) != ledTo.end();
+      if (std::find(c.outputs.begin(), c.outputs.end(), name) == c.outputs.end() && !(written && throughLink)) {
         EXPECT_EQ(rtl::ReadWholeFile((folder / name).string()), contents) << c.name << ": " << name;
       }
     }
@@ -933,8 +945,11 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
       EXPECT_NE(outcome.out.find("Output: Morvapc"), std::string::npos) << c.name << ": the outputs were not read";
       for (const std::string& output : c.outputs) {
         EXPECT_TRUE(fs::exists(folder / output)) << c.name << ": " << output;
-        EXPECT_FALSE(fs::is_symlink(folder / output)) << c.name << ": " << output << " was followed";
-        if (before(output) != c.files.end()) {
+        if (link(output) != c.links.end()) {
+          EXPECT_TRUE(fs::is_symlink(folder / output)) << c.name << ": " << output << " was replaced";
+          const std::string file = (fs::path(output).parent_path() / link(output)->second).lexically_normal().string();
+          EXPECT_NE(rtl::ReadWholeFile((folder / file).string()), before(file)->second) << c.name << ": " << file;
+        } else if (before(output) != c.files.end()) {
           EXPECT_NE(rtl::ReadWholeFile((folder / output).string()), before(output)->second)
               << c.name << ": " << output << " was not written";
         }
@@ -1002,88 +1017,151 @@ TEST(QmbrunFailures, TwoBatchesAppendingToOneFileAtOnceKeepBothResults) {
   }
 }
 
-// A run killed between the outputs of one command (at the rename of the
-// second) leaves the first new and its old file kept beside it under a hidden
-// name. The next run that writes it puts the old file back first, and says so
-// on standard error and in the listing; what the killed run left of the
-// second goes too. The same for the pages of a plot. A run stopped by a
-// signal it can catch puts the first back itself.
-TEST(QmbrunFailures, ARunKilledBetweenOutputsLeavesTheOldFilesToTheNextRun) {
-  struct KillCase {
+// A run stopped while it puts a command's outputs (or a plot's pages) in
+// place: a signal it can catch waits until all are in place, so they come
+// from one run, and the listing ends saying the run was stopped. A kill at
+// the second rename leaves the first new and the second old, with the first's
+// old file under a hidden second name; so does a clean-up that fails. Each
+// output is whole either way, and the next run that writes one of them
+// removes what was left and never puts an old file back.
+TEST(QmbrunFailures, AStoppedRunLeavesWholeOutputsAndTheNextRunPutsNothingBack) {
+  struct StopCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
-    std::string batch;     // killed at the rename of its second output
-    std::string next;      // writes both outputs again
-    std::string options;   // for both runs
-    std::string first;     // the first output, new after the kill
-    std::string second;    // the second output, old after the kill
-    std::string said;      // the next run's message, FOLDER/ standing for the run's folder
-    bool appends = false;  // the next run appends: the outputs then start with their old contents
+    std::string batch;
+    std::string options;
+    std::string fault;          // what strace injects
+    std::vector<bool> leftNew;  // which of the two outputs the stopped run left new
+    bool hiddenLeft;            // a hidden second name stays for the next run
+    std::string listingEnd;     // the end of the stopped run's listing; empty: not checked
+    int status;                 // the stopped run's exit status as the shell gives it (128 + a signal)
+    std::string first;          // the two outputs
+    std::string second;
     bool graphics = false;
-    const char* signal = "KILL";
   };
-  const std::string both = "*CONFIG OW=A\r\n*STAND O=in.qmx R=vec.qmx\r\n*STAND O=in.qmx R=val.qmx\r\n";
-  const std::string putBack = std::string(rtl::kPutBackAfterStop);
-  const KillCase matrix = {.name = "MatrixOutputs",
-                           .files = {kIn, kCorr, kOldVectors, kOldValues},
-                           .batch = kEigen,
-                           .next = both,
-                           .options = "--overwrite",
-                           .first = "vec.qmx",
-                           .second = "val.qmx",
-                           .said = "line 2 (*STAND O=in.qmx R=vec.qmx): " + putBack + "FOLDER/vec.qmx\n",
-                           .appends = true};
-  KillCase terminated = matrix;
-  terminated.name = "MatrixOutputsOnTerm";
-  terminated.said.clear();
-  terminated.signal = "TERM";
-  const KillCase cases[] = {
-      matrix,
-      {.name = "PlotPages",
-       .files = {kIn, kTwoTrees, kOldPicture, kOldPage2},
-       .batch = "*TREE O=t2.qmx\r\n",
-       .next = "*TREE O=t2.qmx\r\n",
-       .options = "--overwrite --plots pics --plot-format png",
-       .first = kOldPicture.first,
-       .second = kOldPage2.first,
-       .said = "line 1 (*TREE O=t2.qmx): " + putBack + "pics/Tree-1-1.png\n",
-       .graphics = true},
-      terminated,
+  const std::string renames = "rename,renameat,renameat2:";
+  const std::string eigenFiles = "--overwrite";
+  const std::vector<std::pair<std::string, std::string>> eigen = {kIn, kCorr, kOldVectors, kOldValues};
+  const std::vector<std::pair<std::string, std::string>> plot = {kIn, kTwoTrees, kOldPicture, kOldPage2};
+  const std::string plotOptions = "--overwrite --plots pics --plot-format png";
+  const StopCase cases[] = {
+      {"KilledAtTheSecondRename",
+       eigen,
+       kEigen,
+       eigenFiles,
+       renames + "signal=KILL:when=2",
+       {true, false},
+       true,
+       "",
+       137,
+       "vec.qmx",
+       "val.qmx"},
+      {"TerminatedAtTheSecondRename",
+       eigen,
+       kEigen,
+       eigenFiles,
+       renames + "signal=TERM:when=2",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       "vec.qmx",
+       "val.qmx"},
+      {"InterruptedInTheCleanUp",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:signal=INT:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Interrupt\n",
+       130,
+       "vec.qmx",
+       "val.qmx"},
+      {"TerminatedInTheCleanUp",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:signal=TERM:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       "vec.qmx",
+       "val.qmx"},
+      {"ACleanUpThatFails",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:error=EIO:when=1",
+       {true, true},
+       true,
+       "",
+       0,
+       "vec.qmx",
+       "val.qmx"},
+      {"PagesTerminatedAtTheSecondRename",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       renames + "signal=TERM:when=2",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
+      {"PagesKilledAtTheSecondRename",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       renames + "signal=KILL:when=2",
+       {true, false},
+       true,
+       "",
+       137,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
   };
-  for (const KillCase& c : cases) {
+  for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
 #ifndef MORVA_WITH_WINDOWS
     if (c.graphics) continue;
 #endif
-    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Killed" / c.name);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Stopped" / c.name);
     WriteFiles(folder, c.files);
     const auto old = [&](const std::string& name) {
       return std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; })->second;
     };
-    WriteFile(folder / "killed.qmb", c.batch);
-    WriteFile(folder / "next.qmb", c.next);
+    WriteFile(folder / "stopped.qmb", c.batch);
     fs::create_directory(folder / ".tmp");
     const std::string temporaries = "TMPDIR='" + (folder / ".tmp").string() + "' ";
-    const std::string fault = "rename,renameat,renameat2:signal=" + std::string(c.signal) + ":when=2";
-    const qmbtest::Outcome killed = qmbtest::Run(folder, c.options + " killed.qmb", temporaries + Injecting(fault));
-    EXPECT_NE(killed.status, 0);
-    const bool caught = std::string(c.signal) != "KILL";
-    EXPECT_EQ(rtl::ReadWholeFile((folder / c.first).string()) == old(c.first), caught);
-    EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), old(c.second));
-    EXPECT_EQ(HiddenEntries(folder).empty(), caught) << "the old file is kept until the next run";
+    const qmbtest::Outcome stopped = qmbtest::Run(folder, c.options + " stopped.qmb", temporaries + Injecting(c.fault));
+    EXPECT_EQ(stopped.status, c.status);
+    EXPECT_TRUE(stopped.raw.ends_with(c.listingEnd)) << stopped.raw;
+    std::map<std::string, std::string> after;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string& output = i == 0 ? c.first : c.second;
+      after[output] = rtl::ReadWholeFile((folder / output).string());
+      EXPECT_EQ(after[output] != old(output), c.leftNew[i]) << output;
+    }
+    EXPECT_EQ(HiddenEntries(folder).empty(), !c.hiddenLeft);
 
+    // The next run writes the first output again, appending where it can:
+    // what the stopped run made stays, and nothing older comes back.
+    const bool pages = c.graphics;
+    WriteFile(folder / "next.qmb", pages ? c.batch : "*CONFIG OW=A\r\n*STAND O=in.qmx R=" + c.first + "\r\n");
     const qmbtest::Outcome next = qmbtest::Run(folder, c.options + " next.qmb", temporaries);
     EXPECT_EQ(next.status, 0);
-    const std::string said = Replaced(c.said, "FOLDER/", folder.string() + "/");
-    EXPECT_EQ(next.err, said);
-    if (!said.empty()) {
-      EXPECT_NE(next.raw.find(said.substr(said.find("): ") + 3)), std::string::npos) << next.raw;
-    }
+    EXPECT_EQ(next.err, "");
     EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
-    for (const std::string& output : {c.first, c.second}) {
-      const std::string now = rtl::ReadWholeFile((folder / output).string());
-      EXPECT_EQ(now.starts_with(old(output)), c.appends) << output;
-      EXPECT_GT(now.size(), old(output).size()) << output;
+    const std::string now = rtl::ReadWholeFile((folder / c.first).string());
+    EXPECT_NE(now, old(c.first));
+    if (!pages) {
+      EXPECT_TRUE(now.starts_with(after[c.first]) && now.size() > after[c.first].size()) << now;
+      EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), after[c.second]);
     }
   }
 }
