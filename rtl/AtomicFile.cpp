@@ -211,6 +211,15 @@ bool StillNamed(int descriptor, int folder, const std::string& entry) {
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Opens a folder's file for writing in place, for reading too where the user
+// may (an append reads it; a write over its bytes saves them first).
+int OpenForWriting(int folder, const std::string& entry, bool append) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  const int descriptor = openat(folder, entry.c_str(), O_RDWR | flags);
+  if (descriptor >= 0 || append || errno != EACCES) return descriptor;
+  return openat(folder, entry.c_str(), O_WRONLY | flags);
+}
+
 // Renames `from` to `to` in the folder unless `to` exists (false with EEXIST then).
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
   if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -298,11 +307,56 @@ bool CutTo(int descriptor, off_t length) {
   throw EInPlaceWriteError(name, errno ? std::string(std::strerror(errno)) : std::string(), damaged);
 }
 
+// The old bytes that a write in place is about to overwrite, kept in a
+// private file beside the staged new ones, so that a failure part-way writes
+// them back. A stop by a signal cannot come between (the caller holds them);
+// a kill leaves the file to the next writer of that folder, which removes it.
+class SavedBytes {
+ public:
+  SavedBytes(const std::string& staged, const std::string& name) {
+    path_ = (fs::path(FolderOf(staged)) / LeftoverName(EntryOf(name), kKeptSuffix)).string();
+  }
+  ~SavedBytes() {
+    if (descriptor_ < 0) return;
+    close(descriptor_);
+    unlink(path_.c_str());
+    UnregisterTemporary(path_);
+  }
+  SavedBytes(const SavedBytes&) = delete;
+  SavedBytes& operator=(const SavedBytes&) = delete;
+
+  // Saves `length` bytes of the target from `from`; false, with errno set, when it cannot.
+  bool Save(int target, off_t from, off_t length) {
+    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor_ < 0) return false;
+    RegisterTemporary(path_);
+    from_ = from;
+    length_ = length;
+    off_t written = 0;
+    return CopyRange(target, from, descriptor_, 0, length, written);
+  }
+
+  // Writes the saved bytes back and cuts the file to its old length; true
+  // when it holds its old bytes again.
+  bool WriteBack(int target, off_t oldLength) const {
+    off_t written = 0;
+    return (descriptor_ < 0 || CopyRange(descriptor_, 0, target, from_, length_, written)) &&
+           CutTo(target, oldLength) && fsync(target) == 0;
+  }
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;
+  off_t from_ = 0;
+  off_t length_ = 0;
+};
+
 // Puts the staged bytes into the open target itself, after its own bytes
-// (append) or in their place. The room is made sure of first, and the bytes
-// beyond the old end are written before any old byte: until the first old
-// byte is overwritten a failure leaves the file as it was, cut back to its
-// old length.
+// (append) or in their place. The room is made sure of first, the bytes it
+// overwrites are saved, and the bytes beyond the old end are written before
+// any old byte: a failure then leaves the file as it was, its old bytes
+// written back and cut back to its old length. Only a second failure while
+// writing them back damages it.
 void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name) {
   errno = 0;
   const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
@@ -315,35 +369,30 @@ void WriteInPlace(int target, const std::string& staged, bool append, const std:
   const off_t oldLength = old.st_size;
   const off_t start = append ? oldLength : 0;
   const off_t end = start + length;
-  const auto cutBack = [&] {
-    const int reason = errno;
-    const bool cut = CutTo(target, oldLength);
-    errno = reason;
-    FailInPlace(name, !cut);
-  };
+  const off_t over = std::min(end, oldLength) - start;
+  const bool shorter = !append && length < oldLength;
 
   if (!Reserve(target, start, length)) FailInPlace(name, false);
-  // Beyond the old end first: the file grows, its old bytes untouched.
+  SavedBytes saved(staged, name);
+  // A file the user may write but not read cannot be saved first.
+  const bool readable = (fcntl(target, F_GETFL) & O_ACCMODE) == O_RDWR;
+  if ((over > 0 || shorter) && readable && !saved.Save(target, start, oldLength - start)) FailInPlace(name, false);
+  const auto fail = [&] {
+    const int reason = errno;
+    const bool back = saved.WriteBack(target, oldLength);
+    errno = reason;
+    FailInPlace(name, !back);
+  };
   off_t written = 0;
-  if (end > oldLength && !CopyRange(source, oldLength - start, target, oldLength, end - oldLength, written)) {
-    cutBack();
-  }
-  // Then over the old bytes, which no full disk stops any more.
-  const off_t over = std::min(end, oldLength) - start;
-  if (over > 0 && !CopyRange(source, 0, target, start, over, written)) {
-    if (written == 0) cutBack();
-    FailInPlace(name, true);
-  }
-  const bool shorter = !append && length < oldLength;
-  if (shorter && !CutTo(target, length)) FailInPlace(name, over > 0);
+  // Beyond the old end first: the file grows, its old bytes untouched.
+  if (end > oldLength && !CopyRange(source, oldLength - start, target, oldLength, end - oldLength, written)) fail();
+  if (over > 0 && !CopyRange(source, 0, target, start, over, written)) fail();
+  if (shorter && !CutTo(target, length)) fail();
   int synced;
   do {
     synced = fsync(target);
   } while (synced != 0 && errno == EINTR);
-  if (synced != 0) {
-    if (over <= 0 && !shorter) cutBack();
-    FailInPlace(name, true);
-  }
+  if (synced != 0) fail();
 }
 
 // Copies the bytes of the file `from` to the open descriptor.
@@ -513,8 +562,7 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
   if (exists) {
     // Opened as writing in place would open it, so that what the owner
     // forbids stays forbidden; an append reads the file too.
-    targetDescriptor_ =
-        openat(folder_, entry_.c_str(), (append ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    targetDescriptor_ = OpenForWriting(folder_, entry_, append);
     if (targetDescriptor_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
   }
   if (StartTemporary(folder_, FolderOf(target_))) {
@@ -655,10 +703,7 @@ void AtomicFile::LockTarget() {
     // Replaced meanwhile: the file there now takes the bytes.
     CloseTarget();
     errno = tries < 100 ? 0 : EAGAIN;
-    if (errno == 0) {
-      const int access = mode_ == Mode::Append ? O_RDWR : O_WRONLY;
-      targetDescriptor_ = openat(folder_, entry_.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    }
+    if (errno == 0) targetDescriptor_ = OpenForWriting(folder_, entry_, mode_ == Mode::Append);
     if (targetDescriptor_ < 0) throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
 }

@@ -762,20 +762,20 @@ std::vector<Case> Cases() {
        .unprivileged = true,
        .listingEnd = "Run stopped: " + keptSmall + "\nOutput file not written: small/f.qmx\n\n\n",
        .smallFileSystem = "32k"},
+      // A write over the old bytes that fails part-way (here the third
+      // write of new bytes, after 17 that save the old ones and 2 of new
+      // ones) writes the saved bytes back: the file is as it was.
       {.name = "InPlaceOverwriteFailingMidway",
        .files = {kIn, r300, {"shut/f.qmx", std::string(1 << 20, ' ') + small.second}},
        .batch = "*SIMINT O=r300.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
        .message = "line 1 (*SIMINT O=r300.qmx C=DIST R=shut/f.qmx): I/O error saving matrix - disk full? "
-                  "(Input/output error)\nThe file is damaged: shut/f.qmx\n",
+                  "(Input/output error)\nThe file was kept as it was: shut/f.qmx\n",
        .outputs = {"shut/f.qmx"},
        .settings = "OverWrite=O",
        .prepare = shutShut,
        .unprivileged = true,
-       .listingEnd = "Output file damaged: shut/f.qmx\n\n\n",
-       // The new file is shorter than the old one: the first write over the
-       // old bytes goes through, the second fails.
-       .wrapper = Injecting("pwrite64:error=EIO:when=2"),
-       .damaged = {"shut/f.qmx"}},
+       .listingEnd = "The file was kept as it was: shut/f.qmx\nOutput file not written: shut/f.qmx\n\n\n",
+       .wrapper = Injecting("pwrite64:error=EIO:when=20")},
       {.name = "InPlaceOverwriteFailingAtItsFirstWrite",
        .files = {kIn, shut},
        .batch = "*SIMINT O=in.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
