@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <string>
 #include <utility>
@@ -150,6 +151,124 @@ const std::pair<std::string, std::string> kOldPage2 = {"pics/Tree-1-2.png", "ano
 void MakeOldReadOnly(const fs::path& folder) { fs::permissions(folder / "old.qmx", fs::perms(0444)); }
 void OldStaysReadOnly(const fs::path& folder) { ExpectOwnedAs(folder / "old.qmx", 0444); }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The files (and their modes) that openat made, read from an strace log.
+std::vector<std::string> CreationsNotPrivate(const fs::path& log) {
+  std::vector<std::string> found;
+  std::istringstream lines(rtl::ReadWholeFile(log.string()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("O_CREAT") != std::string::npos && line.find(", 0600)") == std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// A link planted by another user in a shared folder, that leads to a file of
+// the user's; an output through it is refused whatever the permission.
+Case PlantedLink(const char* name, const std::string& batch, const std::string& options, const std::string& message) {
+  return {.name = name,
+          .files = {kIn, {"precious.qmx", kOld.second}},
+          .batch = batch + kNext,
+          .message = message,
+          .outputs = {"share/out.qmx"},
+          .options = options,
+          .links = {{"share/out.qmx", "../precious.qmx"}},
+          .prepare = [](const fs::path& folder) {
+            fs::permissions(folder / "share", fs::perms(01777));
+            const testsupport::UserIds other = testsupport::UnprivilegedIds();
+            ASSERT_EQ(lchown((folder / "share" / "out.qmx").c_str(), other.uid, other.gid), 0);
+          }};
+}
+
+// Outputs as the one write path puts them in place: links followed only
+// where the system would follow them, files made private, names of any
+// length, the temporary folder of the write in place.
+std::vector<Case> WritePathCases() {
+  std::string longName;
+  for (int i = 0; i < 60; ++i) longName += "\xF0\x9D\x90\x80";  // 60 letters of four bytes
+  longName += ".qmx";
+  const std::string longEigen = "*EIGEN O=corr.qmx N=3 R=" + longName + " VAL=val.qmx\r\n";
+  const std::string stand = "*STAND O=in.qmx R=share/out.qmx\r\n";
+  const std::string refused =
+      "line 1 (*STAND O=in.qmx R=share/out.qmx): Cannot open output file for standardized "
+      "data: share/out.qmx (Permission denied)\n";
+  std::vector<Case> cases = {
+      {.name = "AppendOntoALinkIntoNoFolder",
+       .files = {kIn},
+       .batch = "*CONFIG OW=A\r\n*STAND O=in.qmx R=dang.qmx\r\n" + kNext,
+       .message = "line 2 (*STAND O=in.qmx R=dang.qmx): Cannot open output file for standardized data: "
+                  "FOLDER/dang.qmx (No such file or directory)\n",
+       .outputs = {"dang.qmx"},
+       .links = {{"dang.qmx", "nowhere/app.qmx"}},
+       .wrapper = "timeout 60"},
+      {.name = "AppendOntoALinkToNoFileYet",
+       .files = {kIn},
+       .batch = "*CONFIG OW=A\r\n*STAND O=in.qmx R=dang.qmx\r\n*OUTPUT O=app.qmx\r\n",
+       .message = "",
+       .outputs = {"dang.qmx"},
+       .completes = true,
+       .links = {{"dang.qmx", "app.qmx"}},
+       .afterwards = [](const fs::path& folder) { EXPECT_TRUE(fs::is_regular_file(folder / "app.qmx")); },
+       .wrapper = "timeout 60"},
+      // Each file the run makes is made readable by its owner alone: the
+      // temporary files beside new and old outputs, and those an append makes.
+      {.name = "EveryFileIsMadePrivate",
+       .files = {kIn, kCorr, kOldValues},
+       .batch = kEigen + "*CONFIG OW=A\r\n*STAND O=in.qmx R=val.qmx\r\n*OUTPUT O=vec.qmx\r\n",
+       .message = "",
+       .outputs = {"vec.qmx", "val.qmx"},
+       .completes = true,
+       .options = "--overwrite",
+       .afterwards =
+           [](const fs::path& folder) {
+             EXPECT_EQ(CreationsNotPrivate(folder / "calls.log"), std::vector<std::string>{});
+             ExpectMode(folder / "vec.qmx", NewFileMode());
+           },
+       .wrapper = "env ASAN_OPTIONS=detect_leaks=0 strace -f -o calls.log -e trace=open,openat,creat"},
+      // A name of 60 letters of four bytes each is kept like any other while
+      // the outputs go in place: the other's rename fails and both are old.
+      {.name = "EigenOutputOfALongNameIsPutBack",
+       .files = {kIn, kCorr, {longName, kOldVectors.second}, kOldValues},
+       .batch = longEigen + kNext,
+       // Messages shorten a long batch line.
+       .message = "line 1 (" + longEigen.substr(0, 24 + 8 * 4) +
+                  "...): I/O error saving matrix - disk full? (Input/output error)\n",
+       .outputs = {longName, "val.qmx"},
+       .options = "--overwrite",
+       .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=2")},
+      // The write in place of the user's file in a shut folder cannot wait in
+      // a temporary folder the user may not write: the message names it.
+      {.name = "TemporaryFolderTheUserMayNotWrite",
+       .files = {kIn, {"shut/f.qmx", kOld.second}},
+       .batch = "*STAND O=in.qmx R=shut/f.qmx\r\n" + kNext,
+       .message = "line 1 (*STAND O=in.qmx R=shut/f.qmx): Cannot open output file for standardized data: "
+                  "shut/f.qmx (temporary folder FOLDER/.tmp: Permission denied)\n",
+       .outputs = {"shut/f.qmx"},
+       .settings = "OverWrite=O",
+       .prepare =
+           [](const fs::path& folder) {
+             ShutFolder(folder / "shut");
+             fs::permissions(folder / ".tmp", fs::perms(0555));
+           },
+       .unprivileged = true},
+  };
+  // Only root can plant a link of another user's.
+  if (testsupport::RunningAsRoot()) {
+    cases.push_back(PlantedLink("PlantedLinkOverwritten", stand, "--overwrite", refused));
+    cases.push_back(
+        PlantedLink("PlantedLinkWithOwO", "*CONFIG OW=O\r\n" + stand, "", Replaced(refused, "line 1", "line 2")));
+    cases.push_back(PlantedLink(
+        "PlantedLinkAppendedTo", "*CONFIG OW=A\r\n" + stand, "",
+        Replaced(Replaced(refused, "line 1", "line 2"), "Cannot open output file", "Cannot append to output file")));
+  }
+  return cases;
+}
+
 std::vector<Case> Cases() {
   const std::vector<std::pair<std::string, std::string>> cva = {kIn,
                                                                 {"m4.qmx", Fixture("cva/four-means.qmx")},
@@ -201,7 +320,7 @@ std::vector<Case> Cases() {
                               "pics/Tree-1-2.png\n\n\n",
                 .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=" + std::to_string(at))};
   };
-  return {
+  std::vector<Case> cases = {
       // An error box of the module, then a plain return.
       {"CvaVariableCountsDiffer",
        cva,
@@ -839,13 +958,8 @@ std::vector<Case> Cases() {
                   "directory)\n",
        .outputs = {}},
   };
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
+  for (Case& c : WritePathCases()) cases.push_back(std::move(c));
+  return cases;
 }
 
 // The names of the run's folder and the folders in it that start with a dot:
@@ -948,7 +1062,9 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
         if (link(output) != c.links.end()) {
           EXPECT_TRUE(fs::is_symlink(folder / output)) << c.name << ": " << output << " was replaced";
           const std::string file = (fs::path(output).parent_path() / link(output)->second).lexically_normal().string();
-          EXPECT_NE(rtl::ReadWholeFile((folder / file).string()), before(file)->second) << c.name << ": " << file;
+          if (before(file) != c.files.end()) {
+            EXPECT_NE(rtl::ReadWholeFile((folder / file).string()), before(file)->second) << c.name << ": " << file;
+          }
         } else if (before(output) != c.files.end()) {
           EXPECT_NE(rtl::ReadWholeFile((folder / output).string()), before(output)->second)
               << c.name << ": " << output << " was not written";
@@ -1112,6 +1228,18 @@ TEST(QmbrunFailures, AStoppedRunLeavesWholeOutputsAndTheNextRunPutsNothingBack) 
        kOldPicture.first,
        kOldPage2.first,
        true},
+      {"PagesTerminatedInTheCleanUp",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       "unlink,unlinkat:signal=TERM:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
       {"PagesKilledAtTheSecondRename",
        plot,
        "*TREE O=t2.qmx\r\n",
@@ -1163,6 +1291,41 @@ TEST(QmbrunFailures, AStoppedRunLeavesWholeOutputsAndTheNextRunPutsNothingBack) 
       EXPECT_TRUE(now.starts_with(after[c.first]) && now.size() > after[c.first].size()) << now;
       EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), after[c.second]);
     }
+  }
+}
+
+// A stop (SIGTERM, SIGINT) while the user's file in a shut folder is being
+// written in place waits for the copy to end: the file holds the new result
+// whole, and the listing ends saying the run was stopped.
+TEST(QmbrunFailures, AStopDuringAWriteInPlaceWaitsForTheCopy) {
+  const std::optional<std::string> asUser = testsupport::UnprivilegedCommand();
+  if (!asUser) GTEST_SKIP() << "running as root without setpriv to run as another user";
+  struct SignalCase {
+    const char* signal;
+    int status;  // as the shell gives it
+  };
+  for (const SignalCase& c : {SignalCase{"TERM", 143}, SignalCase{"INT", 130}}) {
+    SCOPED_TRACE(c.signal);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "StoppedInPlace" / c.signal);
+    WriteFiles(folder, {kIn, {"shut/f.qmx", std::string(1 << 20, ' ')}});
+    WriteFile(folder / "run.qmb", "*STAND O=in.qmx R=alone.qmx\r\n*STAND O=in.qmx R=shut/f.qmx\r\n");
+    qmbtest::WriteSettings(folder, {"[Config]", "OverWrite=O"});
+    fs::create_directory(folder / ".tmp");
+    testsupport::HandOver(folder);
+    ShutFolder(folder / "shut");
+    // The old bytes take 16 writes to save; the stop comes at the first of the new.
+    const std::string fault = "pwrite64:signal=" + std::string(c.signal) + ":when=17";
+    const qmbtest::Outcome stopped = qmbtest::Run(
+        folder, "run.qmb", "TMPDIR='" + (folder / ".tmp").string() + "' " + *asUser + " " + Injecting(fault));
+    fs::permissions(folder / "shut", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(stopped.status, c.status);
+    EXPECT_EQ(rtl::ReadWholeFile((folder / "shut/f.qmx").string()),
+              rtl::ReadWholeFile((folder / "alone.qmx").string()));
+    EXPECT_TRUE(
+        stopped.raw.ends_with(std::string("\nRun stopped: ") + (c.status == 143 ? "Terminated" : "Interrupt") + "\n"))
+        << stopped.raw;
+    EXPECT_EQ(fs::directory_iterator(folder / ".tmp"), fs::directory_iterator()) << "the staged bytes are removed";
+    EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
   }
 }
 
