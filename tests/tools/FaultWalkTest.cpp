@@ -206,7 +206,11 @@ class FaultWalk : public ::testing::TestWithParam<Walk> {
   // shell gives it.
   int Run(const std::string& tracer) const {
     const Walk& walk = GetParam();
+#ifdef EDITOR_SAVE
     const std::string program = walk.program == Program::Qmbrun ? QMBRUN : EDITOR_SAVE;
+#else
+    const std::string program = QMBRUN;
+#endif
     const std::string command = "cd '" + work_.string() + "' && env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME='" +
                                 (base_ / "config").string() + "' SOURCE_DATE_EPOCH=0 TMPDIR='" +
                                 (work_ / ".tmp").string() + "' ASAN_OPTIONS=detect_leaks=0 " + tracer + " " + asUser_ +
@@ -368,12 +372,14 @@ std::vector<Walk> Walks() {
        .outputs = {"shut/f.qmx"},
        .unprivileged = true,
        .prepare = [](const fs::path& work) { fs::permissions(work / "shut", fs::perms(0555)); }},
-      {.name = "DataEditorSave",
-       .files = {{"m.qmx", kIn}},
-       .arguments = "m.qmx 42",
-       .outputs = {"m.qmx"},
-       .program = Program::EditorSave},
   };
+#ifdef EDITOR_SAVE
+  walks.push_back({.name = "DataEditorSave",
+                   .files = {{"m.qmx", kIn}},
+                   .arguments = "m.qmx 42",
+                   .outputs = {"m.qmx"},
+                   .program = Program::EditorSave});
+#endif
 #ifdef MORVA_WITH_WINDOWS
   walks.push_back({.name = "TwoPagePlot",
                    .files = {{"t2.qmx", kTwoTrees},
