@@ -706,10 +706,10 @@ std::vector<Case> Cases() {
        .message = "",
        .outputs = {"o.dis"},
        .completes = true},
-      // Saved plots follow the rule of output files: an existing file is
+      // Saved plots follow the rules of output files: an existing file is
       // replaced only with permission (a picture is never appended to), a
-      // link in its place is replaced but never followed, and the pages of a
-      // command appear together or not at all.
+      // link in its place is followed to the file it leads to, and the pages
+      // of a command appear together or not at all.
       {.name = "PlotFileExistsWithoutOverwrite",
        .files = {kIn, kTwoTrees, kOldPicture, kElsewhere},
        .batch = "*TREE O=t2.qmx\r\n" + kNext,
