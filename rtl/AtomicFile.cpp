@@ -579,22 +579,7 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
   StartCopy();
 }
 
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : name_(std::move(other.name_)),
-      target_(std::move(other.target_)),
-      entry_(std::move(other.entry_)),
-      folder_(std::exchange(other.folder_, -1)),
-      temporary_(std::exchange(other.temporary_, {})),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      targetDescriptor_(std::exchange(other.targetDescriptor_, -1)),
-      finalMode_(other.finalMode_),
-      mode_(other.mode_),
-      way_(other.way_),
-      noOld_(other.noOld_),
-      inPlace_(other.inPlace_),
-      kept_(std::exchange(other.kept_, {})),
-      hadOld_(other.hadOld_),
-      placed_(other.placed_) {}
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept { *this = std::move(other); }
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
@@ -693,39 +678,37 @@ void AtomicFile::SyncTemporary() {
 void AtomicFile::LockTarget() {
   if (way_ == Way::Replace && mode_ == Mode::Append) {
     PrepareAppend();
-    return;
+  } else if (way_ == Way::Copy && !LockTargetAsNamed()) {
+    throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
-  if (way_ != Way::Copy) return;
-  for (int tries = 0;; ++tries) {
+}
+
+// Opens the target where it is not open yet and locks it, again while
+// another file takes its name meanwhile; false when there is no file.
+bool AtomicFile::LockTargetAsNamed() {
+  constexpr int kMostTries = 100;
+  for (int tries = 0; tries < kMostTries; ++tries) {
     errno = 0;
+    if (targetDescriptor_ < 0) targetDescriptor_ = OpenForWriting(folder_, entry_, mode_ == Mode::Append);
+    if (targetDescriptor_ < 0) {
+      if (errno == ENOENT) return false;
+      throw EInOutError("Cannot replace file " + name_, SystemReason());
+    }
     if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
-    if (StillNamed(targetDescriptor_, folder_, entry_)) return;
-    // Replaced meanwhile: the file there now takes the bytes.
+    if (StillNamed(targetDescriptor_, folder_, entry_)) return true;
     CloseTarget();
-    errno = tries < 100 ? 0 : EAGAIN;
-    if (errno == 0) targetDescriptor_ = OpenForWriting(folder_, entry_, mode_ == Mode::Append);
-    if (targetDescriptor_ < 0) throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
+  errno = EAGAIN;
+  throw EInOutError("Cannot replace file " + name_, SystemReason());
 }
 
 // Way::Replace, appending: under the lock of the file, a new file of its
 // bytes and then the new ones is made to take its place; where there is no
 // file, the new bytes will become it.
 void AtomicFile::PrepareAppend() {
-  for (int tries = 0;; ++tries) {
-    errno = tries < 100 ? 0 : EAGAIN;
-    if (errno == 0) targetDescriptor_ = openat(folder_, entry_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (targetDescriptor_ < 0 && errno == EACCES) {
-      targetDescriptor_ = openat(folder_, entry_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    }
-    if (targetDescriptor_ < 0) {
-      if (errno != ENOENT) throw EInOutError("Cannot replace file " + name_, SystemReason());
-      noOld_ = true;
-      return;
-    }
-    if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
-    if (StillNamed(targetDescriptor_, folder_, entry_)) break;
-    CloseTarget();
+  if (!LockTargetAsNamed()) {
+    noOld_ = true;
+    return;
   }
   struct stat old {};
   errno = 0;
@@ -740,10 +723,6 @@ void AtomicFile::PrepareAppend() {
   if (!TakeOver(descriptor_, old)) {
     // The file is another owner's now: the new bytes go after its own.
     Forget();
-    if ((fcntl(targetDescriptor_, F_GETFL) & O_ACCMODE) != O_RDWR) {
-      errno = EACCES;
-      throw EInOutError("Cannot replace file " + name_, SystemReason());
-    }
     temporary_ = std::exchange(added, {});
     way_ = Way::Copy;
     return;

@@ -170,6 +170,7 @@ class AtomicFile {
   void StartCopy();
   void SyncTemporary();
   void LockTarget();
+  bool LockTargetAsNamed();
   void PrepareAppend();
   void Place(bool keepOld);
   void KeepOld();
