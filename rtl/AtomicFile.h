@@ -22,10 +22,11 @@
 // folder the user may not write, a file of another owner), the bytes wait in
 // a temporary file of the system's temporary folder and Commit writes them
 // into the file itself (in place). Commit first makes sure of the room for
-// them: a full disk then leaves the old file as it was, and an append that
-// fails cuts the file back to its old length. Only a failure after the first
-// old byte was overwritten (an I/O error, or a kill that nothing can undo)
-// damages it; the error raised (EInPlaceWriteError) tells which.
+// them and saves the old bytes they overwrite beside the staged ones: any
+// failure then writes those back and cuts the file to its old length, so the
+// file stays as it was. Only a kill in the middle of that copy, or a second
+// failure while the old bytes go back, damages it; the error raised
+// (EInPlaceWriteError) tells which.
 //
 // Every file made here is made readable by its owner only; a new file beside
 // its target takes its final permission bits just before it takes its place.
@@ -58,8 +59,8 @@
 // name, + ".tmp" (".old" for the second name a commit of several files gives
 // a replaced file until all are in place): hidden, outside every filter of
 // the system's own files, and short enough for any name the folder takes.
-// What a process that was killed left of a target is removed by the next
-// AtomicFile of the same target on the same host once that process no longer
+// What a process that was killed left in a folder is removed by the next
+// AtomicFile that writes there on the same host, once that process no longer
 // runs; nothing is ever put back from it.
 
 #include <sys/types.h>
