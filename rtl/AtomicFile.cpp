@@ -1,30 +1,30 @@
 #include "rtl/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "rtl/Exception.h"
 #include "rtl/FileLock.h"
 #include "rtl/ScopeGuard.h"
+#include "rtl/StopSignals.h"
 
 namespace rtl {
 namespace {
@@ -33,18 +33,42 @@ namespace fs = std::filesystem;
 
 std::string SystemReason() { return errno ? std::string(std::strerror(errno)) : std::string(); }
 
-// The file a name stands for: a symbolic link is followed to the file it leads
-// to, so that the link stays and its file is replaced.
-std::string ReplacedFile(const std::string& name) {
-  std::error_code ec;
-  if (!fs::is_symlink(name, ec)) return name;
-  const fs::path real = fs::canonical(name, ec);
-  return ec ? name : real.string();
-}
-
 std::string FolderOf(const std::string& target) {
   const fs::path path(target);
   return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+}
+
+std::string EntryOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The system follows a link in a shared folder (sticky and writable by all)
+// only for the folder's owner and the link's own.
+bool MayFollow(const struct stat& link, const std::string& folder) {
+  struct stat shared {};
+  if (stat(folder.c_str(), &shared) != 0) return true;
+  const bool sticky = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return !sticky || link.st_uid == shared.st_uid || link.st_uid == geteuid();
+}
+
+// The file a name stands for: links followed one by one, each only where the
+// system would follow it for this user. A link that leads nowhere gives the
+// name it leads to. EInOutError naming the name when a link may not be
+// followed, or the links go round.
+std::string FollowedLinks(const std::string& name) {
+  constexpr int kMostLinks = 40;  // as many as the system follows
+  std::string path = name;
+  for (int links = 0;; ++links) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    const std::string folder = FolderOf(path);
+    errno = links == kMostLinks ? ELOOP : EACCES;
+    if (links == kMostLinks || !MayFollow(link, folder))
+      throw EInOutError("Cannot create file " + name, SystemReason());
+    std::string to(static_cast<std::size_t>(link.st_size) + 256, '\0');
+    const ssize_t n = readlink(path.c_str(), to.data(), to.size());
+    if (n < 0) throw EInOutError("Cannot create file " + name, SystemReason());
+    to.resize(static_cast<std::size_t>(n));
+    path = to.starts_with('/') ? to : (fs::path(folder) / to).string();
+  }
 }
 
 // Where bytes wait that cannot wait beside their file.
@@ -52,6 +76,28 @@ std::string StagingFolder() {
   std::error_code ec;
   const fs::path folder = fs::temp_directory_path(ec);
   return ec ? std::string("/tmp") : folder.string();
+}
+
+int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+// The permission bits of a new file: 0666 less the umask, read where the
+// system tells it, so that the process's umask is never changed.
+unsigned NewFileMode() {
+  unsigned mask = 0;
+  bool known = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (!known && std::fgets(line, sizeof line, status) != nullptr) {
+      known = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+  }
+  if (!known) {
+    const mode_t current = umask(022);
+    umask(current);
+    mask = current;
+  }
+  return 0666 & ~mask;
 }
 
 // This host's name as it goes into temporary names: at most 32 characters,
@@ -70,171 +116,121 @@ const std::string& HostTag() {
   return tag;
 }
 
-// Names of a target's files in a folder: Prefix + process id + "-" + a
-// number in hex digits + Suffix. Temporary files take 8 random digits and a
-// name cut short enough for the longest name a folder entry may have; the
-// files a commit keeps take the new file's inode number in 16 digits and the
-// target's whole name, so that they never stand for another target.
-struct TemporaryNames {
-  fs::path folder;
-  std::string prefix;
-  std::string suffix;
-  int digits = 8;
+// The start of a name, at most `limit` bytes, never cut inside a UTF-8 letter.
+std::string_view NameStart(std::string_view name, std::size_t limit) {
+  if (name.size() <= limit) return name;
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
 
-  TemporaryNames(const std::string& target, const std::string& in) : folder(in) {
-    prefix = "." + fs::path(target).filename().string().substr(0, 100) + ".~";
-    suffix = "-" + HostTag() + ".tmp";
-  }
+// FNV-1a: a short mark of the whole name, for names cut short.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
 
-  // The names of what a commit keeps of the target: ending ".old" for the
-  // replaced file, ".new" for the mark that there was none.
-  static TemporaryNames Kept(const std::string& target, bool hadOld) {
-    TemporaryNames names(target, FolderOf(target));
-    names.prefix = "." + fs::path(target).filename().string() + ".~";
-    names.suffix = "-" + HostTag() + (hadOld ? ".old" : ".new");
-    names.digits = 16;
-    return names;
-  }
+std::uint32_t RandomNumber() {
+  static thread_local std::mt19937 numbers{std::random_device{}()};
+  return static_cast<std::uint32_t>(numbers());
+}
 
-  std::string Make(std::uint64_t number) const {
-    char middle[48];
-    std::snprintf(middle, sizeof middle, "%ld-%0*llx", static_cast<long>(getpid()), digits,
-                  static_cast<unsigned long long>(number));
-    return (folder / (prefix + middle + suffix)).string();
-  }
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kKeptSuffix = ".old";
 
-  struct Parts {
-    long pid = 0;
-    std::uint64_t number = 0;
+bool IsHex(std::string_view text, std::size_t digits) {
+  return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The names of the files this system makes of a target in a folder: "." +
+// the start of the target's name + ".~" + a hash of the whole name + "-" +
+// process id + "-" + 8 hex digits + "-" + host + suffix. At most 100 bytes of
+// the name go in, so every name fits a folder entry.
+std::string LeftoverName(const std::string& entry, std::string_view suffix) {
+  char middle[64];
+  std::snprintf(middle, sizeof middle, ".~%08x-%ld-%08x-", NameHash(entry), static_cast<long>(getpid()),
+                RandomNumber());
+  return "." + std::string(NameStart(entry, 100)) + middle + HostTag() + std::string(suffix);
+}
+
+// The process that made the entry on this host, when it is such a name.
+std::optional<long> LeftoverMaker(std::string_view entry) {
+  if (!entry.starts_with('.')) return std::nullopt;
+  const auto cut = [&entry](std::string_view end) {
+    const bool found = entry.ends_with(end);
+    if (found) entry.remove_suffix(end.size());
+    return found;
   };
-
-  // The process id and the number in a name of this target, or nothing for any other name.
-  std::optional<Parts> Parse(std::string_view entry) const {
-    if (entry.size() <= prefix.size() + suffix.size() || !entry.starts_with(prefix) || !entry.ends_with(suffix)) {
-      return std::nullopt;
-    }
-    entry = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-    const size_t dash = entry.find('-');
-    if (dash == 0 || dash == std::string_view::npos || entry.size() - dash - 1 != static_cast<size_t>(digits)) {
-      return std::nullopt;
-    }
-    Parts parts;
-    for (char c : entry.substr(0, dash)) {
-      if (c < '0' || c > '9' || parts.pid > 99999999) return std::nullopt;
-      parts.pid = parts.pid * 10 + (c - '0');
-    }
-    for (char c : entry.substr(dash + 1)) {
-      const bool digit = c >= '0' && c <= '9';
-      if (!digit && !(c >= 'a' && c <= 'f')) return std::nullopt;
-      parts.number = parts.number * 16 + static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
-    }
-    return parts;
+  if (!cut(kTemporarySuffix) && !cut(kKeptSuffix)) return std::nullopt;
+  if (!cut("-" + HostTag())) return std::nullopt;
+  const std::size_t number = entry.rfind('-');
+  if (number == std::string_view::npos || !IsHex(entry.substr(number + 1), 8)) return std::nullopt;
+  entry = entry.substr(0, number);
+  const std::size_t pid = entry.rfind('-');
+  const std::string_view digits = pid == std::string_view::npos ? std::string_view() : entry.substr(pid + 1);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
   }
-
-  // The process id and the number of an inner temporary file: one that an
-  // AtomicFile of a temporary file of the target made ("." + that name + ".~"
-  // + ...), as writers that take a path once did.
-  std::optional<Parts> ParseInner(std::string_view entry) const {
-    const std::string joint = suffix + ".~";
-    const size_t split = entry.find(joint);
-    if (!entry.starts_with(".") || split == std::string_view::npos ||
-        !Parse(entry.substr(1, split + suffix.size() - 1))) {
-      return std::nullopt;
-    }
-    return Parse(prefix + std::string(entry.substr(split + joint.size())));
+  entry = entry.substr(0, pid);
+  if (entry.size() < 10 || entry.substr(entry.size() - 10, 2) != ".~" || !IsHex(entry.substr(entry.size() - 8), 8)) {
+    return std::nullopt;
   }
-};
+  return std::stol(std::string(digits));
+}
 
 bool ProcessEnded(long pid) {
   return pid != static_cast<long>(getpid()) && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporary files of ended processes that the names describe.
-void RemoveStale(const TemporaryNames& names) noexcept {
-  try {
-    std::error_code ec;
-    for (fs::directory_iterator it(names.folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const auto parts = names.Parse(it->path().filename().string());
-      if (parts && ProcessEnded(parts->pid)) unlink(it->path().c_str());
-    }
-  } catch (...) {  // a folder that cannot be listed keeps what it holds
+// Removes what processes of this host that have ended left in the folder:
+// temporary files and second names of replaced files. Nothing is put back.
+void RemoveStale(int folder) noexcept {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;  // a folder that cannot be listed keeps what it holds
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
   }
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(entries)) {
+    const auto maker = LeftoverMaker(entry->d_name);
+    if (maker && ProcessEnded(*maker)) stale.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : stale) unlinkat(folder, name.c_str(), 0);
+  closedir(entries);
 }
 
-// What became of a file that a commit kept.
-enum class PutBack {
-  Done,        // the target holds what it held before the commit again
-  Untouched,   // the commit had not replaced the target yet
-  Superseded,  // the new file is not there: another file (or none) has taken its place since
-  Failed,      // the new file stays (errno tells why)
-};
-
-// Undoes a commit of `target` that kept its old file under the name `kept`
-// (or, `hadOld` false, marked there that there was none): while the target is
-// still the file `placed` that the commit put there, or there is none, the old
-// file takes its place again (or the new one is removed). Where another file
-// has taken the place since, it stays, and so does the kept file unless
-// `dropSuperseded`. Only calls that a signal handler may make.
-PutBack PutBackKept(const char* kept, const char* target, ino_t placed, bool hadOld, bool dropSuperseded) noexcept {
-  struct stat now {};
-  struct stat old {};
-  if (lstat(target, &now) != 0) {
-    if (errno != ENOENT) return PutBack::Failed;
-    if (!hadOld) {
-      unlink(kept);
-      return PutBack::Superseded;
-    }
-    return rename(kept, target) == 0 ? PutBack::Done : PutBack::Failed;
-  }
-  // The kept file is the target itself when the commit stopped before replacing it.
-  if (hadOld && lstat(kept, &old) == 0 && old.st_dev == now.st_dev && old.st_ino == now.st_ino) {
-    unlink(kept);
-    return PutBack::Untouched;
-  }
-  if (now.st_ino != placed) {
-    if (!hadOld || dropSuperseded) unlink(kept);
-    return PutBack::Superseded;
-  }
-  if (!hadOld) {
-    if (unlink(target) != 0) return PutBack::Failed;
-    unlink(kept);
-    return PutBack::Done;
-  }
-  return rename(kept, target) == 0 ? PutBack::Done : PutBack::Failed;
+// True when the open file is still the one the folder's entry names (not
+// replaced or removed meanwhile).
+bool StillNamed(int descriptor, int folder, const std::string& entry) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(descriptor, &opened) == 0 && fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-LeftoverNotice& Notice() {
-  static LeftoverNotice notice;
-  return notice;
+// Opens a folder's file for writing in place, for reading too where the user
+// may (an append reads it; a write over its bytes saves them first).
+int OpenForWriting(int folder, const std::string& entry, bool append) {
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  const int descriptor = openat(folder, entry.c_str(), O_RDWR | flags);
+  if (descriptor >= 0 || append || errno != EACCES) return descriptor;
+  return openat(folder, entry.c_str(), O_WRONLY | flags);
 }
 
-void Tell(const std::string& text) noexcept {
-  try {
-    if (Notice()) Notice()(text);
-  } catch (...) {  // the notice cannot be given: what was done stays done
+// Renames `from` to `to` in the folder unless `to` exists (false with EEXIST then).
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name fails alike when `to` exists.
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    unlinkat(folder, from.c_str(), 0);
+    return true;
   }
-}
-
-// A file that an ended process kept of a target while putting it in place
-// with other files.
-struct Leftover {
-  fs::path kept;
-  ino_t placed;
-  bool hadOld;
-};
-
-// Puts back what the ended process kept, and says what was found.
-void Recover(const std::string& target, const Leftover& leftover) {
-  switch (PutBackKept(leftover.kept.c_str(), target.c_str(), leftover.placed, leftover.hadOld, false)) {
-    case PutBack::Done: Tell(std::string(leftover.hadOld ? kPutBackAfterStop : kRemovedAfterStop) + target); break;
-    case PutBack::Untouched: break;
-    case PutBack::Superseded:
-      if (leftover.hadOld) Tell(std::string(kKeptAfterStop) + leftover.kept.string());
-      break;
-    case PutBack::Failed:
-      Tell(std::string(kKeptAfterStop) + leftover.kept.string() + " (" + SystemReason() + ")");
-      break;
-  }
+  if (errno == EEXIST) return false;
+  return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 // Reads up to size bytes at the offset, through interruptions; -1 on failure.
@@ -311,11 +307,56 @@ bool CutTo(int descriptor, off_t length) {
   throw EInPlaceWriteError(name, errno ? std::string(std::strerror(errno)) : std::string(), damaged);
 }
 
+// The old bytes that a write in place is about to overwrite, kept in a
+// private file beside the staged new ones, so that a failure part-way writes
+// them back. A stop by a signal cannot come between (the caller holds them);
+// a kill leaves the file to the next writer of that folder, which removes it.
+class SavedBytes {
+ public:
+  SavedBytes(const std::string& staged, const std::string& name) {
+    path_ = (fs::path(FolderOf(staged)) / LeftoverName(EntryOf(name), kKeptSuffix)).string();
+  }
+  ~SavedBytes() {
+    if (descriptor_ < 0) return;
+    close(descriptor_);
+    unlink(path_.c_str());
+    UnregisterTemporary(path_);
+  }
+  SavedBytes(const SavedBytes&) = delete;
+  SavedBytes& operator=(const SavedBytes&) = delete;
+
+  // Saves `length` bytes of the target from `from`; false, with errno set, when it cannot.
+  bool Save(int target, off_t from, off_t length) {
+    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor_ < 0) return false;
+    RegisterTemporary(path_);
+    from_ = from;
+    length_ = length;
+    off_t written = 0;
+    return CopyRange(target, from, descriptor_, 0, length, written);
+  }
+
+  // Writes the saved bytes back and cuts the file to its old length; true
+  // when it holds its old bytes again.
+  bool WriteBack(int target, off_t oldLength) const {
+    off_t written = 0;
+    return (descriptor_ < 0 || CopyRange(descriptor_, 0, target, from_, length_, written)) &&
+           CutTo(target, oldLength) && fsync(target) == 0;
+  }
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;
+  off_t from_ = 0;
+  off_t length_ = 0;
+};
+
 // Puts the staged bytes into the open target itself, after its own bytes
-// (append) or in their place. The room is made sure of first, and the bytes
-// beyond the old end are written before any old byte: until the first old
-// byte is overwritten a failure leaves the file as it was, cut back to its
-// old length.
+// (append) or in their place. The room is made sure of first, the bytes it
+// overwrites are saved, and the bytes beyond the old end are written before
+// any old byte: a failure then leaves the file as it was, its old bytes
+// written back and cut back to its old length. Only a second failure while
+// writing them back damages it.
 void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name) {
   errno = 0;
   const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
@@ -328,35 +369,30 @@ void WriteInPlace(int target, const std::string& staged, bool append, const std:
   const off_t oldLength = old.st_size;
   const off_t start = append ? oldLength : 0;
   const off_t end = start + length;
-  const auto cutBack = [&] {
-    const int reason = errno;
-    const bool cut = CutTo(target, oldLength);
-    errno = reason;
-    FailInPlace(name, !cut);
-  };
+  const off_t over = std::min(end, oldLength) - start;
+  const bool shorter = !append && length < oldLength;
 
   if (!Reserve(target, start, length)) FailInPlace(name, false);
-  // Beyond the old end first: the file grows, its old bytes untouched.
+  SavedBytes saved(staged, name);
+  // A file the user may write but not read cannot be saved first.
+  const bool readable = (fcntl(target, F_GETFL) & O_ACCMODE) == O_RDWR;
+  if ((over > 0 || shorter) && readable && !saved.Save(target, start, oldLength - start)) FailInPlace(name, false);
+  const auto fail = [&] {
+    const int reason = errno;
+    const bool back = saved.WriteBack(target, oldLength);
+    errno = reason;
+    FailInPlace(name, !back);
+  };
   off_t written = 0;
-  if (end > oldLength && !CopyRange(source, oldLength - start, target, oldLength, end - oldLength, written)) {
-    cutBack();
-  }
-  // Then over the old bytes, which no full disk stops any more.
-  const off_t over = std::min(end, oldLength) - start;
-  if (over > 0 && !CopyRange(source, 0, target, start, over, written)) {
-    if (written == 0) cutBack();
-    FailInPlace(name, true);
-  }
-  const bool shorter = !append && length < oldLength;
-  if (shorter && !CutTo(target, length)) FailInPlace(name, over > 0);
+  // Beyond the old end first: the file grows, its old bytes untouched.
+  if (end > oldLength && !CopyRange(source, oldLength - start, target, oldLength, end - oldLength, written)) fail();
+  if (over > 0 && !CopyRange(source, 0, target, start, over, written)) fail();
+  if (shorter && !CutTo(target, length)) fail();
   int synced;
   do {
     synced = fsync(target);
   } while (synced != 0 && errno == EINTR);
-  if (synced != 0) {
-    if (over <= 0 && !shorter) cutBack();
-    FailInPlace(name, true);
-  }
+  if (synced != 0) fail();
 }
 
 // Copies the bytes of the file `from` to the open descriptor.
@@ -379,145 +415,110 @@ bool TakeOver(int descriptor, const struct stat& old) {
 }
 
 // A copy of the old file under the name `kept`, where the file system makes no
-// second name of a file: its bytes (or the link), permission bits and, where
-// the user may, its owner. False, with errno set, when it cannot be made.
-bool CopyOld(const std::string& from, const std::string& kept, const struct stat& old) {
-  if (S_ISLNK(old.st_mode)) {
-    std::string to(static_cast<size_t>(old.st_size) + 1, '\0');
-    const ssize_t n = readlink(from.c_str(), to.data(), to.size());
-    if (n < 0) return false;
-    to.resize(static_cast<size_t>(n));
-    return symlink(to.c_str(), kept.c_str()) == 0;
-  }
-  const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+// second name of a file: its bytes, permission bits and, where the user may,
+// its owner. False, with errno set, when it cannot be made.
+bool CopyOld(int folder, const std::string& entry, const std::string& kept, const struct stat& old) {
+  const int from = openat(folder, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (from < 0) return false;
+  const ScopeExit closeFrom([from] { close(from); });
+  const int out = openat(folder, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) return false;
-  bool ok = CopyInto(from, out);
+  bool ok = CopyBytes(from, out);
   if (ok) TakeOver(out, old);  // a user who may not give the copy away keeps it
   ok = ok && fchmod(out, old.st_mode & 07777) == 0 && fsync(out) == 0;
   const int reason = errno;
   ok = close(out) == 0 && ok;
   if (!ok) {
-    unlink(kept.c_str());
+    unlinkat(folder, kept.c_str(), 0);
     errno = reason;
   }
   return ok;
 }
 
-// The mark that a commit found no file where it put the new one.
-bool MakeMark(const std::string& kept) {
-  const int mark = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  return mark >= 0 && close(mark) == 0;
-}
-
-// The temporary files of this process, for the signal handler: slots of
-// copied names, each taken and given back with one atomic exchange.
-constexpr size_t kRegisteredLimit = 256;
-std::array<std::atomic<char*>, kRegisteredLimit>& Registered() {
-  static std::array<std::atomic<char*>, kRegisteredLimit> slots{};
-  return slots;
-}
-
-void Register(const std::string& path) {
-  char* copy = new char[path.size() + 1];
-  std::memcpy(copy, path.c_str(), path.size() + 1);
-  for (std::atomic<char*>& slot : Registered()) {
-    char* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, copy)) return;
-  }
-  delete[] copy;  // all slots taken: the next writer of the file removes it
-}
-
-// Called once the file is gone (removed or renamed).
-void Unregister(const std::string& path) noexcept {
-  for (std::atomic<char*>& slot : Registered()) {
-    char* held = slot.load();
-    if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
-      delete[] held;
-      return;
-    }
-  }
-}
-
-// True when the path is a temporary file of this process's own.
-bool OwnTemporary(const std::string& path) noexcept {
-  for (std::atomic<char*>& slot : Registered()) {
-    const char* held = slot.load();
-    if (held != nullptr && path == held) return true;
-  }
-  return false;
-}
-
-// The files that commits of this process keep until all their files are in
-// place, for the signal handler, as the temporary files are.
-struct KeptRecord {
-  std::string kept;
-  std::string target;
-  ino_t placed;
-  bool hadOld;
-};
-
-std::array<std::atomic<KeptRecord*>, kRegisteredLimit>& KeptRecords() {
-  static std::array<std::atomic<KeptRecord*>, kRegisteredLimit> slots{};
-  return slots;
-}
-
-void RegisterKept(const std::string& kept, const std::string& target, ino_t placed, bool hadOld) {
-  auto* record = new KeptRecord{kept, target, placed, hadOld};
-  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
-    KeptRecord* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, record)) return;
-  }
-  delete record;  // all slots taken: the next writer of the file puts it back
-}
-
-void UnregisterKept(const std::string& kept) noexcept {
-  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
-    KeptRecord* held = slot.load();
-    if (held != nullptr && held->kept == kept && slot.compare_exchange_strong(held, nullptr)) {
-      delete held;
-      return;
-    }
-  }
-}
-
-void RemoveTemporariesAndEnd(int signal) {
-  const int saved = errno;
-  for (std::atomic<KeptRecord*>& slot : KeptRecords()) {
-    if (const KeptRecord* record = slot.load()) {
-      PutBackKept(record->kept.c_str(), record->target.c_str(), record->placed, record->hadOld, true);
-    }
-  }
-  for (std::atomic<char*>& slot : Registered()) {
-    if (const char* path = slot.load()) unlink(path);
-  }
-  errno = saved;
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// True when the open file is still the one the name leads to (not replaced
-// or removed meanwhile).
-bool StillNamed(int descriptor, const std::string& name) {
-  struct stat opened {};
-  struct stat named {};
-  return fstat(descriptor, &opened) == 0 && stat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-         opened.st_ino == named.st_ino;
-}
-
-// Renames `from` to `to` unless `to` exists (false with EEXIST then).
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without that rename: a second name fails alike when `to` exists.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
+
+// One commit of one or more files: the files are whole on the disk first,
+// the locks of appends are taken next, and then, the stop signals held, each
+// takes its place; a failure undoes what this commit put in place.
+class CommitRun {
+ public:
+  CommitRun(const std::vector<AtomicFile*>& files, CommitOutcome& outcome) : outcome_(outcome) {
+    // Those that can be undone first: what is written in place stays written.
+    for (AtomicFile* file : files) {
+      if (file->way_ == AtomicFile::Way::Replace) files_.push_back(file);
+    }
+    for (AtomicFile* file : files) {
+      if (file->way_ != AtomicFile::Way::Replace) files_.push_back(file);
+    }
+  }
+
+  void Run() {
+    outcome_ = {};
+    const ScopeExit drop([this] {
+      for (AtomicFile* file : files_) file->Discard();
+    });
+    for (AtomicFile* file : files_) {
+      if (file->temporary_.empty()) throw EInOutError("File not open for writing: " + file->name_);
+    }
+    for (AtomicFile* file : files_) file->SyncTemporary();
+    const std::vector<std::unique_ptr<FolderLock>> folders = LockFoldersOfAppends();
+    for (AtomicFile* file : files_) file->LockTarget();
+
+    const HeldSignals held;
+    const bool keep = files_.size() > 1;
+    std::vector<AtomicFile*> done;
+    AtomicFile* current = nullptr;
+    try {
+      for (AtomicFile* file : files_) {
+        current = file;
+        file->Place(keep);
+        done.push_back(file);
+      }
+    } catch (const EInPlaceWriteError& error) {
+      if (error.Damaged()) outcome_.damaged.push_back(current->name_);
+      Undo(done);
+      throw;
+    } catch (...) {
+      Undo(done);
+      throw;
+    }
+    for (AtomicFile* file : done) {
+      file->Settle();
+      outcome_.placed.push_back(file->name_);
+    }
+  }
+
+ private:
+  // The folder locks of the appends, each folder once, taken in one order
+  // (by device and inode) so that two commits never wait for each other.
+  std::vector<std::unique_ptr<FolderLock>> LockFoldersOfAppends() const {
+    std::vector<std::tuple<dev_t, ino_t, std::string, std::string>> folders;
+    for (const AtomicFile* file : files_) {
+      struct stat folder {};
+      if (file->mode_ != AtomicFile::Mode::Append || file->folder_ < 0 || fstat(file->folder_, &folder) != 0) continue;
+      folders.emplace_back(folder.st_dev, folder.st_ino, FolderOf(file->target_), file->name_);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::unique_ptr<FolderLock>> locks;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const auto& [device, inode, folder, name] = folders[i];
+      if (i > 0 && std::get<0>(folders[i - 1]) == device && std::get<1>(folders[i - 1]) == inode) continue;
+      locks.push_back(std::make_unique<FolderLock>(folder, name, false));
+    }
+    return locks;
+  }
+
+  // Puts back what this commit put in place, the last first; a file written
+  // in place, or one that cannot be put back, stays new.
+  void Undo(const std::vector<AtomicFile*>& done) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      if (!(*it)->Undo()) outcome_.placed.push_back((*it)->name_);
+    }
+  }
+
+  std::vector<AtomicFile*> files_;
+  CommitOutcome& outcome_;
+};
 
 EInPlaceWriteError::EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged)
     : EInOutError("Error writing file " + name, reason),
@@ -538,54 +539,36 @@ bool WriteAll(int descriptor, const char* data, size_t size) {
   return true;
 }
 
-void RemoveTemporariesOnSignals() {
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGABRT}) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction removing {};
-    removing.sa_handler = RemoveTemporariesAndEnd;
-    sigemptyset(&removing.sa_mask);
-    sigaction(signal, &removing, nullptr);
-  }
-}
-
-LeftoverNotice InstallLeftoverNotice(LeftoverNotice notice) { return std::exchange(Notice(), std::move(notice)); }
-
-AtomicFile::AtomicFile(const std::string& target, Mode mode, Link link)
-    : name_(target), target_(link == Link::Follow ? ReplacedFile(target) : target), mode_(mode) {
+AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), target_(target), mode_(mode) {
   const bool append = mode == Mode::Append;
-  if (OwnTemporary(target_)) {
+  if (IsOwnTemporary(target)) {
     StartDirect(append);
     return;
   }
+  target_ = FollowedLinks(target);
   struct stat existing {};
-  const auto look = [&] {
-    const bool found =
-        (link == Link::Follow ? stat(target_.c_str(), &existing) : lstat(target_.c_str(), &existing)) == 0;
-    // A link that gives way to the new file hands nothing of its own on to it.
-    return found && !S_ISLNK(existing.st_mode);
-  };
-  if (look() && !S_ISREG(existing.st_mode)) {
+  const bool exists = lstat(target_.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     StartDirect(append);
     return;
   }
-  RemoveStaleTemporaries(target_);
-  // That may have put an old file back.
-  const bool exists = look();
+  const ScopeFail drop([this] { Close(); });
+  entry_ = EntryOf(target_);
   errno = 0;
-
-  const ScopeFail drop([this] { Discard(); });
+  folder_ = OpenFolder(FolderOf(target_));
+  if (folder_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
+  RemoveStale(folder_);
+  errno = 0;
   if (exists) {
     // Opened as writing in place would open it, so that what the owner
     // forbids stays forbidden; an append reads the file too.
-    targetDescriptor_ = open(target_.c_str(), (append ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY);
+    targetDescriptor_ = OpenForWriting(folder_, entry_, append);
     if (targetDescriptor_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
   }
-  if (StartTemporary(FolderOf(target_))) {
+  if (StartTemporary(folder_, FolderOf(target_))) {
     if (!exists || TakeOver(descriptor_, existing)) {
-      if (exists) finalMode_ = existing.st_mode & 07777;
-      close(targetDescriptor_);
-      targetDescriptor_ = -1;
+      finalMode_ = exists ? existing.st_mode & 07777 : NewFileMode();
+      CloseTarget();
       return;
     }
     // The new file could not be the owner's: the file itself takes the bytes.
@@ -596,31 +579,23 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode, Link link)
   StartCopy();
 }
 
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : name_(std::move(other.name_)),
-      target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      targetDescriptor_(std::exchange(other.targetDescriptor_, -1)),
-      finalMode_(other.finalMode_),
-      mode_(other.mode_),
-      way_(other.way_),
-      kept_(std::exchange(other.kept_, {})),
-      hadOld_(other.hadOld_),
-      placed_(other.placed_) {}
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept { *this = std::move(other); }
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
-    Discard();
-    Settle();
+    Close();
     name_ = std::move(other.name_);
     target_ = std::move(other.target_);
+    entry_ = std::move(other.entry_);
+    folder_ = std::exchange(other.folder_, -1);
     temporary_ = std::exchange(other.temporary_, {});
     descriptor_ = std::exchange(other.descriptor_, -1);
     targetDescriptor_ = std::exchange(other.targetDescriptor_, -1);
     finalMode_ = other.finalMode_;
     mode_ = other.mode_;
     way_ = other.way_;
+    noOld_ = other.noOld_;
+    inPlace_ = other.inPlace_;
     kept_ = std::exchange(other.kept_, {});
     hadOld_ = other.hadOld_;
     placed_ = other.placed_;
@@ -628,12 +603,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   return *this;
 }
 
-// A file put in place with others that is dropped before the others are
-// stands as it is.
-AtomicFile::~AtomicFile() {
-  Discard();
-  Settle();
-}
+AtomicFile::~AtomicFile() { Close(); }
 
 // The target itself takes the bytes: a device, a pipe, or a temporary file of
 // another AtomicFile of this process, which that one commits or drops.
@@ -649,44 +619,43 @@ void AtomicFile::StartDirect(bool append) {
 }
 
 // Creates a temporary file of the target in the folder, readable by its
-// owner only; false, with errno set, when it cannot. The permission bits a
-// new file would have been given are kept for Commit.
-bool AtomicFile::StartTemporary(const std::string& folder) {
-  const TemporaryNames names(target_, folder);
-  std::random_device seed;
+// owner only from the start; false, with errno set, when it cannot.
+bool AtomicFile::StartTemporary(int folder, const std::string& folderName) {
   for (int attempt = 0; attempt <= 100; ++attempt) {
-    temporary_ = names.Make(static_cast<unsigned>(seed()));
+    const std::string entry = LeftoverName(entry_, kTemporarySuffix);
     errno = 0;
-    // Made with the bits of a new file (the user's umask, a folder's default
-    // entries), learnt, and at once shut to others before any byte goes in.
-    descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    descriptor_ = openat(folder, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor_ >= 0) {
-      Register(temporary_);
+      temporary_ = (fs::path(folderName) / entry).string();
+      RegisterTemporary(temporary_);
       struct stat made {};
-      if (fstat(descriptor_, &made) != 0 || fchmod(descriptor_, 0600) != 0) {
+      if (fstat(descriptor_, &made) != 0) {
         const int saved = errno;
         Forget();
         errno = saved;
         return false;
       }
-      finalMode_ = made.st_mode & 07777;
       placed_ = made.st_ino;
       return true;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return false;
   }
-  const int saved = errno;
-  temporary_.clear();
-  errno = saved;
   return false;
 }
 
 // The bytes wait in the system's temporary folder, for the open target.
 void AtomicFile::StartCopy() {
   way_ = Way::Copy;
-  const std::string folder = StagingFolder();
-  RemoveStale(TemporaryNames(target_, folder));
-  if (!StartTemporary(folder)) throw EInOutError("Cannot create file " + name_, SystemReason());
+  const std::string staging = StagingFolder();
+  errno = 0;
+  const int folder = OpenFolder(staging);
+  const ScopeExit closeFolder([folder] {
+    if (folder >= 0) close(folder);
+  });
+  if (folder >= 0) RemoveStale(folder);
+  if (folder < 0 || !StartTemporary(folder, staging)) {
+    throw EInOutError("Cannot create file " + name_, "temporary folder " + staging + ": " + SystemReason());
+  }
 }
 
 // Syncs and closes the temporary file; a new file beside the target gets its
@@ -704,178 +673,173 @@ void AtomicFile::SyncTemporary() {
   if (!ok) throw EInOutError("Error writing file " + name_, SystemReason());
 }
 
-// Way::Copy: the target, locked, takes the bytes in place of its own or after
-// them. Appenders take the folder's lock first, as on the other way.
-void AtomicFile::CopyIntoTarget() {
-  std::optional<FolderLock> folder;
-  if (mode_ == Mode::Append) folder.emplace(FolderOf(target_), name_, false);
-  for (;;) {
-    errno = 0;
-    if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
-    if (StillNamed(targetDescriptor_, target_)) break;
-    // Replaced meanwhile: the file there now takes the bytes.
-    close(targetDescriptor_);
-    targetDescriptor_ = open(target_.c_str(), (mode_ == Mode::Append ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY);
-    if (targetDescriptor_ < 0) throw EInOutError("Cannot replace file " + name_, SystemReason());
+// Takes the lock of the file a commit writes into or appends to (the lock of
+// its folder is held already for an append), waiting for other writers.
+void AtomicFile::LockTarget() {
+  if (way_ == Way::Replace && mode_ == Mode::Append) {
+    PrepareAppend();
+  } else if (way_ == Way::Copy && !LockTargetAsNamed()) {
+    throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
-  WriteInPlace(targetDescriptor_, temporary_, mode_ == Mode::Append, name_);
 }
 
-// Way::Replace, appending: under the lock of the folder (which exists before
-// the file does) and of the file, a new file of its bytes and then the new
-// ones takes its place, or the new bytes become the file when there is none.
-void AtomicFile::CommitAppend(bool keepOld) {
-  const FolderLock folder(FolderOf(target_), name_, false);
-  for (;;) {
+// Opens the target where it is not open yet and locks it, again while
+// another file takes its name meanwhile; false when there is no file.
+bool AtomicFile::LockTargetAsNamed() {
+  constexpr int kMostTries = 100;
+  for (int tries = 0; tries < kMostTries; ++tries) {
     errno = 0;
-    const int old = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (old < 0) {
-      if (errno != ENOENT) throw EInOutError("Cannot replace file " + name_, SystemReason());
-      // No file yet: the new bytes become it, unless another writer made it meanwhile.
-      if (keepOld) KeepOld();
-      if (RenameNoReplace(temporary_, target_)) {
-        Unregister(std::exchange(temporary_, {}));
-        return;
-      }
-      const int reason = errno;
-      Settle();
-      errno = reason;
-      if (errno == EEXIST) continue;
+    if (targetDescriptor_ < 0) targetDescriptor_ = OpenForWriting(folder_, entry_, mode_ == Mode::Append);
+    if (targetDescriptor_ < 0) {
+      if (errno == ENOENT) return false;
       throw EInOutError("Cannot replace file " + name_, SystemReason());
     }
-    const ScopeExit unlock([old] { close(old); });
-    if (!LockExclusive(old, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
-    if (!StillNamed(old, target_)) continue;
-
-    AtomicFile longer(target_);
-    if (longer.way_ == Way::Copy) {
-      // The file cannot be replaced: the bytes go after its own (it is locked already).
-      WriteInPlace(longer.targetDescriptor_, temporary_, true, name_);
-      return;
-    }
-    errno = 0;
-    if (!CopyBytes(old, longer.descriptor_) || !CopyInto(temporary_, longer.descriptor_)) {
-      throw EInOutError("Error writing file " + name_, SystemReason());
-    }
-    longer.PutInPlace(keepOld);
-    kept_ = std::exchange(longer.kept_, {});
-    hadOld_ = longer.hadOld_;
-    placed_ = longer.placed_;
-    return;
+    if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
+    if (StillNamed(targetDescriptor_, folder_, entry_)) return true;
+    CloseTarget();
   }
+  errno = EAGAIN;
+  throw EInOutError("Cannot replace file " + name_, SystemReason());
 }
 
-void AtomicFile::Commit() { PutInPlace(false); }
+// Way::Replace, appending: under the lock of the file, a new file of its
+// bytes and then the new ones is made to take its place; where there is no
+// file, the new bytes will become it.
+void AtomicFile::PrepareAppend() {
+  if (!LockTargetAsNamed()) {
+    noOld_ = true;
+    return;
+  }
+  struct stat old {};
+  errno = 0;
+  if (fstat(targetDescriptor_, &old) != 0) throw EInOutError("Cannot replace file " + name_, SystemReason());
+  std::string added = std::exchange(temporary_, {});
+  const ScopeExit dropAdded([&] {
+    if (added.empty()) return;
+    unlink(added.c_str());
+    UnregisterTemporary(added);
+  });
+  if (!StartTemporary(folder_, FolderOf(target_))) throw EInOutError("Cannot replace file " + name_, SystemReason());
+  if (!TakeOver(descriptor_, old)) {
+    // The file is another owner's now: the new bytes go after its own.
+    Forget();
+    temporary_ = std::exchange(added, {});
+    way_ = Way::Copy;
+    return;
+  }
+  errno = 0;
+  if (lseek(targetDescriptor_, 0, SEEK_SET) != 0 || !CopyBytes(targetDescriptor_, descriptor_) ||
+      !CopyInto(added, descriptor_)) {
+    throw EInOutError("Error writing file " + name_, SystemReason());
+  }
+  finalMode_ = old.st_mode & 07777;
+  SyncTemporary();
+}
 
 // Puts the bytes in place; with `keepOld`, a file that replaces its target
-// keeps what it replaces, for Undo.
-void AtomicFile::PutInPlace(bool keepOld) {
-  if (temporary_.empty()) throw EInOutError("File not open for writing: " + name_);
-  const ScopeExit done([this] { Discard(); });
-  SyncTemporary();
+// keeps what it replaces under a second name, for Undo. Called with the stop
+// signals held.
+void AtomicFile::Place(bool keepOld) {
   switch (way_) {
     case Way::Device: temporary_.clear(); break;
-    case Way::Copy: CopyIntoTarget(); break;
-    case Way::Replace:
-      if (mode_ == Mode::Append) {
-        CommitAppend(keepOld);
-        break;
-      }
-      if (keepOld) KeepOld();
+    case Way::Copy: WriteInPlace(targetDescriptor_, temporary_, mode_ == Mode::Append, name_); break;
+    case Way::Replace: {
+      if (keepOld && !noOld_) KeepOld();
       errno = 0;
-      if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      const std::string from = EntryOf(temporary_);
+      const bool renamed = noOld_ ? RenameNoReplace(folder_, from, entry_)
+                                  : renameat(folder_, from.c_str(), folder_, entry_.c_str()) == 0;
+      if (!renamed) {
         const int reason = errno;
         Settle();
         errno = reason;
         throw EInOutError("Cannot replace file " + name_, SystemReason());
       }
-      Unregister(std::exchange(temporary_, {}));
+      UnregisterTemporary(std::exchange(temporary_, {}));
+      inPlace_ = true;
       break;
+    }
   }
 }
 
-// Keeps the target that the new file is about to replace under a hidden name
-// beside it: a second name of the file (a copy where the file system has
-// none), or a mark that there is no file. A name too long for the folder
-// keeps nothing: that file cannot be put back.
+// Gives the target that the new file is about to replace a second name beside
+// it (a copy where the file system has none); nothing when there is no file.
 void AtomicFile::KeepOld() {
   struct stat old {};
   errno = 0;
-  const bool found = lstat(target_.c_str(), &old) == 0;
-  if (!found && errno != ENOENT) throw EInOutError("Cannot replace file " + name_, SystemReason());
-  const std::string kept = TemporaryNames::Kept(target_, found).Make(placed_);
-  if (fs::path(kept).filename().string().size() > NAME_MAX) return;
-  RegisterKept(kept, target_, placed_, found);
+  hadOld_ = fstatat(folder_, entry_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!hadOld_) {
+    if (errno == ENOENT) return;
+    throw EInOutError("Cannot replace file " + name_, SystemReason());
+  }
+  const std::string kept = LeftoverName(entry_, kKeptSuffix);
   errno = 0;
-  const bool made = found ? link(target_.c_str(), kept.c_str()) == 0 || (errno != EEXIST && CopyOld(target_, kept, old))
-                          : MakeMark(kept);
+  const bool made = linkat(folder_, entry_.c_str(), folder_, kept.c_str(), 0) == 0 ||
+                    ((errno == EPERM || errno == EOPNOTSUPP) && CopyOld(folder_, entry_, kept, old));
   if (!made) {
-    const int reason = errno;
-    UnregisterKept(kept);
-    errno = reason;
+    hadOld_ = false;
     throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
   kept_ = kept;
-  hadOld_ = found;
 }
 
-// Undoes PutInPlace(true): true when the target no longer holds the new bytes.
+// Undoes this commit's Place(true): true when the target no longer holds the
+// new bytes. A file that has taken the new one's place since stays.
 bool AtomicFile::Undo() noexcept {
-  if (kept_.empty()) return false;
-  const PutBack result = PutBackKept(kept_.c_str(), target_.c_str(), placed_, hadOld_, true);
-  UnregisterKept(kept_);
-  kept_.clear();
-  return result != PutBack::Failed;
+  if (!inPlace_) return false;
+  inPlace_ = false;
+  struct stat now {};
+  bool undone = true;
+  if (fstatat(folder_, entry_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == placed_) {
+    undone = hadOld_ ? renameat(folder_, kept_.c_str(), folder_, entry_.c_str()) == 0
+                     : unlinkat(folder_, entry_.c_str(), 0) == 0;
+    if (undone && hadOld_) kept_.clear();
+  }
+  Settle();
+  return undone;
 }
 
-// Removes what PutInPlace(true) kept: the new file stands.
+// Removes the second name of the replaced file: the new file stands. One that
+// cannot be removed is left to the next writer of the target.
 void AtomicFile::Settle() noexcept {
   if (kept_.empty()) return;
-  unlink(kept_.c_str());
-  UnregisterKept(kept_);
+  unlinkat(folder_, kept_.c_str(), 0);
   kept_.clear();
 }
 
-// Closes and removes the temporary file, and lets the signal handler forget it.
+// Closes and removes the temporary file, and lets the stop handler forget it.
 void AtomicFile::Forget() noexcept {
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
   if (way_ != Way::Device && !temporary_.empty()) {
     unlink(temporary_.c_str());
-    Unregister(temporary_);
+    UnregisterTemporary(temporary_);
   }
   temporary_.clear();
+}
+
+void AtomicFile::CloseTarget() noexcept {
+  if (targetDescriptor_ >= 0) close(targetDescriptor_);
+  targetDescriptor_ = -1;
 }
 
 void AtomicFile::Discard() noexcept {
   const int saved = errno;
   Forget();
-  if (targetDescriptor_ >= 0) close(targetDescriptor_);
-  targetDescriptor_ = -1;
+  CloseTarget();
   errno = saved;
 }
 
-void AtomicFile::RemoveStaleTemporaries(const std::string& target) noexcept {
-  try {
-    const TemporaryNames temporaries(target, FolderOf(target));
-    const TemporaryNames old = TemporaryNames::Kept(target, true);
-    const TemporaryNames none = TemporaryNames::Kept(target, false);
-    std::vector<Leftover> leftovers;
-    std::error_code ec;
-    for (fs::directory_iterator it(temporaries.folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string entry = it->path().filename().string();
-      for (const auto& parts : {temporaries.Parse(entry), temporaries.ParseInner(entry)}) {
-        if (parts && ProcessEnded(parts->pid)) unlink(it->path().c_str());
-      }
-      for (const TemporaryNames* kept : {&old, &none}) {
-        if (const auto parts = kept->Parse(entry); parts && ProcessEnded(parts->pid)) {
-          leftovers.push_back({it->path(), static_cast<ino_t>(parts->number), kept == &old});
-        }
-      }
-    }
-    for (const Leftover& leftover : leftovers) Recover(target, leftover);
-  } catch (...) {  // a folder that cannot be listed keeps what it holds
-  }
+void AtomicFile::Close() noexcept {
+  Discard();
+  Settle();
+  if (folder_ >= 0) close(folder_);
+  folder_ = -1;
+}
+
+void AtomicFile::Commit() {
+  CommitOutcome outcome;
+  CommitRun({this}, outcome).Run();
 }
 
 bool CommitOutcome::IsPlaced(const std::string& name) const {
@@ -887,47 +851,9 @@ bool CommitOutcome::IsDamaged(const std::string& name) const {
 }
 
 void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome) {
-  outcome = {};
-  std::vector<AtomicFile*> order;
-  for (AtomicFile& file : files) {
-    if (file.way_ == AtomicFile::Way::Replace) order.push_back(&file);
-  }
-  for (AtomicFile& file : files) {
-    if (file.way_ != AtomicFile::Way::Replace) order.push_back(&file);
-  }
-  const bool keep = files.size() > 1;
-  std::vector<AtomicFile*> done;
-  AtomicFile* current = nullptr;
-  // Puts back what is in place and drops the rest.
-  const auto undo = [&] {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      if (!(*it)->Undo()) outcome.placed.push_back((*it)->Target());
-    }
-    for (AtomicFile& file : files) file.Discard();
-  };
-  try {
-    // Every file is whole on the disk before the first takes its place.
-    for (AtomicFile* file : order) {
-      if (file->temporary_.empty()) throw EInOutError("File not open for writing: " + file->name_);
-      file->SyncTemporary();
-    }
-    for (AtomicFile* file : order) {
-      current = file;
-      file->PutInPlace(keep);
-      done.push_back(file);
-    }
-  } catch (const EInPlaceWriteError& error) {
-    if (error.Damaged()) outcome.damaged.push_back(current->Target());
-    undo();
-    throw;
-  } catch (...) {
-    undo();
-    throw;
-  }
-  for (AtomicFile* file : done) {
-    file->Settle();
-    outcome.placed.push_back(file->Target());
-  }
+  std::vector<AtomicFile*> all;
+  for (AtomicFile& file : files) all.push_back(&file);
+  CommitRun(all, outcome).Run();
 }
 
 }  // namespace rtl

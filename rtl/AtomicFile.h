@@ -22,23 +22,27 @@
 // folder the user may not write, a file of another owner), the bytes wait in
 // a temporary file of the system's temporary folder and Commit writes them
 // into the file itself (in place). Commit first makes sure of the room for
-// them: a full disk then leaves the old file as it was, and an append that
-// fails cuts the file back to its old length. Only a failure after the first
-// old byte was overwritten (an I/O error, or a kill that nothing can undo)
-// damages it; the error raised (EInPlaceWriteError) tells which.
+// them and saves the old bytes they overwrite beside the staged ones: any
+// failure then writes those back and cuts the file to its old length, so the
+// file stays as it was. Only a kill in the middle of that copy, or a second
+// failure while the old bytes go back, damages it; the error raised
+// (EInPlaceWriteError) tells which.
 //
-// Temporary files, beside the target or in the temporary folder, are readable
-// by their owner only; the new file gets its permission bits on Commit.
+// Every file made here is made readable by its owner only; a new file beside
+// its target takes its final permission bits just before it takes its place.
 //
 // A target that exists and is no regular file (a device such as /dev/full, a
 // pipe) cannot be replaced: it is written in place and TemporaryPath() is the
 // target itself. So is a temporary file of another AtomicFile of this process
 // (a library that writes a file by its name through an AtomicFile of its own
-// writes straight into the caller's temporary file, which keeps its owner-only
-// bits until the caller commits). A symbolic link to a file keeps being a
-// link: the file it leads to is replaced (Link::Follow), unless the link
-// itself is to be replaced by the new file, what it leads to staying untouched
-// (Link::Replace).
+// writes straight into the caller's temporary file).
+//
+// A symbolic link is followed as the system follows it for this user: the
+// file it leads to is replaced (or made, for a link that leads nowhere yet)
+// and the link stays. A link in a shared folder (sticky and writable by all)
+// that belongs to neither the folder's owner nor the user is refused
+// ("Permission denied"), as the system refuses to follow it, so that another
+// user cannot send a result onto a file of the user's.
 //
 // Appending: the temporary file holds the new bytes alone. Commit holds the
 // lock of the target's folder and then that of the file (advisory locks,
@@ -47,29 +51,21 @@
 // find their bytes there, one after the other, also when neither finds the
 // file there yet.
 //
-// Temporary files are named "." + the target's name + ".~" + process id, a
-// random part and the host name, + ".tmp", hidden and outside every filter of
-// the system's own files. One left by a process that was killed is removed by
-// the next AtomicFile of the same target on the same host once that process no
-// longer runs; it never stands in the way, since every writer makes its own.
-// A program that calls RemoveTemporariesOnSignals removes them also when it is
-// stopped by a signal it can catch.
+// Putting files in place holds the catchable stop signals (StopSignals.h): a
+// stop waits until every file of the commit is in place, or undone.
 //
-// Several files put in place as one (CommitTogether) keep each replaced file
-// under a hidden name, "." + the target's name + ".~" + process id, the new
-// file's inode number and the host name, + ".old" (or a mark ending in ".new"
-// where there was no file), until every file is in place; a failure part-way
-// puts the replaced files back. A process stopped by a signal it can catch
-// puts them back too. One killed in between leaves them: the next AtomicFile
-// of such a target puts the old file back when the target is still the one the
-// stopped process put there (or removes the file it made where there was
-// none), leaves the kept file where another file has taken the target's place
-// since, and tells the installed notice (InstallLeftoverNotice) what it found.
+// Temporary files are named "." + the start of the target's name + ".~" + a
+// short hash of the whole name, the process id, a random part and the host
+// name, + ".tmp" (".old" for the second name a commit of several files gives
+// a replaced file until all are in place): hidden, outside every filter of
+// the system's own files, and short enough for any name the folder takes.
+// What a process that was killed left in a folder is removed by the next
+// AtomicFile that writes there on the same host, once that process no longer
+// runs; nothing is ever put back from it.
 
 #include <sys/types.h>
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,28 +93,10 @@ class EInPlaceWriteError : public EInOutError {
 // The notes of a file written in place that a failure kept as it was, or damaged.
 inline constexpr std::string_view kKeptInPlace = "The file was kept as it was: ";
 inline constexpr std::string_view kDamagedInPlace = "The file is damaged: ";
-// The notices of what a process killed while putting files in place left.
-inline constexpr std::string_view kPutBackAfterStop =
-    "A run that was stopped had replaced this file; it was put back as it was: ";
-inline constexpr std::string_view kRemovedAfterStop = "A run that was stopped had made this file; it was removed: ";
-inline constexpr std::string_view kKeptAfterStop = "A run that was stopped kept the file it replaced as: ";
 
 // Writes all bytes to a descriptor, going on after a partial write or an
 // interruption by a signal; false, with errno set, when a write fails.
 bool WriteAll(int descriptor, const char* data, std::size_t size);
-
-// Removes the temporary files of this process's AtomicFiles when a signal
-// that ends it (hang-up, interrupt, quit, terminate, broken pipe, abort) arrives,
-// and puts back the files a CommitTogether under way had replaced, then ends
-// it as the signal would have. A signal the process ignores stays ignored.
-void RemoveTemporariesOnSignals();
-
-// Told, as a line of text naming the file, what an AtomicFile found left of a
-// process killed while it put several files in place, and what it did with
-// it. Replaces the installed notice and returns the previous one; none is
-// installed at first.
-using LeftoverNotice = std::function<void(const std::string& text)>;
-LeftoverNotice InstallLeftoverNotice(LeftoverNotice notice);
 
 class AtomicFile;
 
@@ -136,10 +114,10 @@ struct CommitOutcome {
 
 // Puts the files in place as one: first those that replace their targets,
 // then those written in place, which no later failure can undo. When one
-// fails, the files put in place before it are put back as they were (absent
-// where there was none) and its error is raised; `outcome` then names the
-// files written in place before it, which stay new, and any file that could
-// not be put back. The files are committed or dropped either way.
+// fails, the files this commit put in place before it are put back as they
+// were (absent where there was none) and its error is raised; `outcome` then
+// names the files written in place before it, which stay new, and any file
+// that could not be put back. The files are committed or dropped either way.
 void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome);
 
 class AtomicFile {
@@ -149,16 +127,10 @@ class AtomicFile {
     Append,  // the bytes added to the target's, when it exists
   };
 
-  // What becomes of a target that is a symbolic link.
-  enum class Link {
-    Follow,   // the file it leads to is replaced; the link stays
-    Replace,  // the link itself gives way to the new file
-  };
-
   // Creates the temporary file and keeps it open for writing. EInOutError
   // "Cannot create file <target>" with the system's reason when it cannot, or
   // when the target exists and the user may not write it.
-  explicit AtomicFile(const std::string& target, Mode mode = Mode::Create, Link link = Link::Follow);
+  explicit AtomicFile(const std::string& target, Mode mode = Mode::Create);
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&& other) noexcept;
   AtomicFile(const AtomicFile&) = delete;
@@ -184,12 +156,8 @@ class AtomicFile {
   // Closes and removes the temporary file; the target stays as it was.
   void Discard() noexcept;
 
-  // Removes this host's temporary files of the target whose process has
-  // ended, and puts back what such a process kept of it (see above).
-  static void RemoveStaleTemporaries(const std::string& target) noexcept;
-
  private:
-  friend void CommitTogether(std::vector<AtomicFile>& files, CommitOutcome& outcome);
+  friend class CommitRun;
 
   // How the bytes reach the target.
   enum class Way {
@@ -199,27 +167,34 @@ class AtomicFile {
   };
 
   void StartDirect(bool append);
-  bool StartTemporary(const std::string& folder);
+  bool StartTemporary(int folder, const std::string& folderName);
   void StartCopy();
   void SyncTemporary();
-  void PutInPlace(bool keepOld);
-  void CommitAppend(bool keepOld);
-  void CopyIntoTarget();
+  void LockTarget();
+  bool LockTargetAsNamed();
+  void PrepareAppend();
+  void Place(bool keepOld);
   void KeepOld();
   bool Undo() noexcept;
   void Settle() noexcept;
   void Forget() noexcept;
+  void Close() noexcept;
+  void CloseTarget() noexcept;
 
   std::string name_;
-  std::string target_;     // the file that is replaced (a link resolved)
+  std::string target_;     // the file that is replaced (links followed)
+  std::string entry_;      // its name in its folder
+  int folder_ = -1;        // its folder, open as a path
   std::string temporary_;  // empty once committed or dropped
   int descriptor_ = -1;
-  int targetDescriptor_ = -1;  // Way::Copy: the target, open for writing
-  unsigned finalMode_ = 0600;  // Way::Replace: the permission bits the file gets on Commit
+  int targetDescriptor_ = -1;  // the target, open: written in place, or locked for an append
+  unsigned finalMode_ = 0600;  // Way::Replace: the permission bits the file gets before it takes its place
   Mode mode_ = Mode::Create;
   Way way_ = Way::Replace;
-  // Way::Replace, once in place as one of several: the hidden name of the file
-  // it replaced (or of the mark that there was none), until Settle or Undo.
+  bool noOld_ = false;    // an append found no file: the new bytes become it, replacing nothing
+  bool inPlace_ = false;  // Way::Replace: renamed into place by the running commit
+  // Way::Replace, once in place as one of several: the second name of the
+  // file it replaced, until Settle or Undo.
   std::string kept_;
   bool hadOld_ = false;
   ino_t placed_ = 0;  // the inode of the new file

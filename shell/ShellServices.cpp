@@ -4,7 +4,6 @@
 
 #include "matrix/MatrixFiles.h"
 #include "matrix/Matrixu.h"
-#include "rtl/AtomicFile.h"
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Progress.h"
@@ -35,10 +34,6 @@ void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt)
   InstallOutputRefusal();
   InstallAbortCheck([] { Progress("", -2); });
   rtl::InstallLockWaitHooks(RunLockWaitHooks());
-  rtl::InstallLeftoverNotice([](const std::string& text) {
-    ShowRunNotice(text);
-    ListingWriteLine(text);
-  });
 }
 
 // A run that waits for a file another program holds says so, and Cancel

@@ -10,13 +10,13 @@
 #include "platform/Desktop.h"
 #include "platform/Form.h"
 #include "platform/Snapshot.h"
-#include "rtl/AtomicFile.h"
+#include "rtl/StopSignals.h"
 #include "shell/forms/Morva.h"
 #include "shell/forms/StartUp.h"
 
 int main(int argc, char** argv) {
   plat::InitApplication(argc, argv);
-  rtl::RemoveTemporariesOnSignals();
+  rtl::HandleStopSignals();
   if (std::getenv("MORVAPC_EXIT_AFTER_SHOW") == nullptr) return RunMorvapc();
   TMORVAF& main = StartMorvapc();
   plat::ProcessMessages();

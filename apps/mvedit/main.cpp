@@ -13,7 +13,7 @@
 #include "dataeditor/forms/MveditF.h"
 #include "platform/Desktop.h"
 #include "platform/Form.h"
-#include "rtl/AtomicFile.h"
+#include "rtl/StopSignals.h"
 #include "platform/Guard.h"
 #include "platform/Snapshot.h"
 
@@ -35,7 +35,7 @@ int ShowAndExit(TMveditF& form) {
 
 int main(int argc, char** argv) {
   plat::InitApplication(argc, argv);
-  rtl::RemoveTemporariesOnSignals();
+  rtl::HandleStopSignals();
   plat::SetApplicationTitle("Mvedit");
   plat::SetApplicationHelpFile("morva.hlp");
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -68,11 +68,9 @@ void WriteBeside(const rtl::AtomicFile& file, Write write) {
   }
 }
 
-// A saved picture takes the place of whatever has its name: a link is
-// replaced, never the file it leads to.
-rtl::AtomicFile PictureFile(const std::string& name) {
-  return rtl::AtomicFile(name, rtl::AtomicFile::Mode::Create, rtl::AtomicFile::Link::Replace);
-}
+// A saved picture is written as every output is (a link followed where the
+// system would follow it).
+rtl::AtomicFile PictureFile(const std::string& name) { return rtl::AtomicFile(name); }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

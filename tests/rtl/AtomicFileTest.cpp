@@ -28,6 +28,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/FileLock.h"
+#include "rtl/StopSignals.h"
 #include "rtl/TextFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedHook.h"
@@ -136,28 +137,67 @@ TEST(AtomicFile, AReplacedFileKeepsItsPermissionsAndItsLink) {
   EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.qmx", "real.qmx"}));
 }
 
-// Asked to, the new file takes the link's own place, whatever the link leads
-// to: a file elsewhere keeps its contents, a device is not written, and a
-// link that leads nowhere makes nothing there.
-TEST(AtomicFile, ALinkReplacedGivesWayToTheNewFile) {
+// A link is followed as the system follows it for this user: the file it
+// leads to takes the new bytes (made where the link leads nowhere yet) and
+// the link stays. A link the system would not follow (another user's in a
+// shared folder, one of a loop) and one into a folder that is not there are
+// refused, naming the link, and nothing is written anywhere.
+TEST(AtomicFile, LinksAreFollowedWhereTheSystemWouldFollowThem) {
   struct Case {
     const char* name;
-    const char* leadsTo;  // relative to the test's folder, or a device
+    const char* leadsTo;  // relative to the link's folder
+    bool shared;          // the link lies in a sticky folder writable by all
+    bool othersLink;      // the link belongs to another user than the folder's owner and the writer
+    rtl::AtomicFile::Mode mode;
+    const char* reason;  // nullptr: written through the link
   };
-  const Case cases[] = {{"to a file", "kept.png"}, {"to a device", "/dev/full"}, {"to nothing", "absent.png"}};
+  using enum rtl::AtomicFile::Mode;
+  const Case cases[] = {
+      {"to a file", "../kept.qmx", false, false, Create, nullptr},
+      {"appended to a file", "../kept.qmx", false, false, Append, nullptr},
+      {"to nothing yet", "../absent.qmx", false, false, Create, nullptr},
+      {"appended to nothing yet", "../absent.qmx", false, false, Append, nullptr},
+      {"into no folder", "../nowhere/absent.qmx", false, false, Append, "No such file or directory"},
+      {"round in a loop", "page.qmx", false, false, Create, "Too many levels of symbolic links"},
+      {"the writer's own in a shared folder", "../kept.qmx", true, false, Append, nullptr},
+      {"another user's in a shared folder", "../kept.qmx", true, true, Create, "Permission denied"},
+      {"another user's appended to", "../kept.qmx", true, true, Append, "Permission denied"},
+      {"another user's leading nowhere", "../absent.qmx", true, true, Append, "Permission denied"},
+      {"another user's in a folder of the writer's", "../kept.qmx", false, true, Create, nullptr},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool asRoot = geteuid() == 0;
+    if (c.othersLink && !asRoot) continue;  // only root gives a link to another user
     const fs::path folder = TestFolder();
-    Make(folder / "kept.png", "a picture kept elsewhere");
-    const fs::path page = folder / "page.png";
-    fs::create_symlink(c.leadsTo, page);
-    rtl::AtomicFile file(page.string(), rtl::AtomicFile::Mode::Create, rtl::AtomicFile::Link::Replace);
-    Make(file.TemporaryPath(), "new picture");
-    file.Commit();
-    EXPECT_FALSE(fs::is_symlink(page));
-    EXPECT_EQ(Content(page), "new picture");
-    EXPECT_EQ(Content(folder / "kept.png"), "a picture kept elsewhere");
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"kept.png", "page.png"}));
+    const fs::path share = folder / "share";
+    fs::create_directory(share);
+    if (c.shared) fs::permissions(share, fs::perms(01777));
+    Make(folder / "kept.qmx", "kept");
+    const fs::path link = share / "page.qmx";
+    fs::create_symlink(c.leadsTo, link);
+    if (c.othersLink) {
+      const testsupport::UserIds other = testsupport::UnprivilegedIds();
+      ASSERT_EQ(lchown(link.c_str(), other.uid, other.gid), 0);
+    }
+    const bool loop = std::string(c.leadsTo) == "page.qmx";
+    const fs::path through = share / c.leadsTo;
+    const std::optional<std::string> before = loop ? std::nullopt : Content(through);
+    try {
+      rtl::AtomicFile file(link.string(), c.mode);
+      ASSERT_TRUE(rtl::WriteAll(file.Descriptor(), "new", 3));
+      file.Commit();
+      EXPECT_EQ(c.reason, nullptr) << "written";
+      EXPECT_EQ(Content(through), (c.mode == Append ? before.value_or("") : "") + "new");
+    } catch (const rtl::EInOutError& error) {
+      ASSERT_NE(c.reason, nullptr) << error.what();
+      EXPECT_EQ(error.Message(), "Cannot create file " + link.string() + ": " + c.reason);
+      if (!loop) {
+        EXPECT_EQ(Content(through), before);
+      }
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Entries(share), std::vector<std::string>{"page.qmx"});
   }
 }
 
@@ -198,55 +238,47 @@ pid_t EndedProcess() {
 }
 
 // The temporary name a process `pid` would use for `target`, made from the
-// name this process uses.
-std::string TemporaryNameOf(const fs::path& target, long pid) {
+// name this process uses, ending as `ending` (".tmp" for a temporary file,
+// ".old" for the second name of a replaced file in a commit of several).
+std::string TemporaryNameOf(const fs::path& target, long pid, const std::string& ending = ".tmp") {
   rtl::AtomicFile probe(target.string());
   std::string name = fs::path(probe.TemporaryPath()).filename().string();
-  const std::string own = ".~" + std::to_string(getpid()) + "-";
-  name.replace(name.find(own), own.size(), ".~" + std::to_string(pid) + "-");
-  return name;
-}
-
-// The next writer of a file removes the temporary files of it that ended
-// processes left (and a temporary file made of one of them), and no other.
-TEST(AtomicFile, TemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
-  const fs::path folder = TestFolder();
-  const fs::path target = folder / "out.qmx";
-  const std::string ended = TemporaryNameOf(target, EndedProcess());
-  const std::string running = TemporaryNameOf(target, getppid());
-  const std::string otherTarget = TemporaryNameOf(folder / "other.qmx", EndedProcess());
-  std::string otherHost = ended;
-  otherHost.insert(otherHost.size() - 4, "x");
-  // A temporary file of a temporary file, as writers that take a path once made.
-  const std::string inner =
-      "." + ended + TemporaryNameOf(target, EndedProcess()).substr(target.filename().string().size() + 1);
-  for (const std::string& name : {ended, running, otherTarget, otherHost, inner}) Make(folder / name, "stale");
-
-  rtl::TextWriter writer(target.string());
-  writer.Write("new");
-  writer.Close();
-  std::vector<std::string> expected = {"out.qmx", running, otherTarget, otherHost};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Entries(folder), expected);
-}
-
-// The name under which a commit of process `pid` that put the file `placed`
-// in place keeps what it replaced (ending ".old") or marks that there was
-// nothing (".new"), made from the temporary name this process uses.
-std::string KeptNameOf(const fs::path& target, long pid, ino_t placed, const std::string& ending) {
-  std::string name = TemporaryNameOf(target, pid);
-  const size_t random = name.find('-', name.find(".~")) + 1;
-  char number[17];
-  std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(placed));
-  name.replace(random, 8, number);
+  const std::string own = "-" + std::to_string(getpid()) + "-";
+  name.replace(name.find(own, name.rfind(".~")), own.size(), "-" + std::to_string(pid) + "-");
   name.replace(name.size() - 4, 4, ending);
   return name;
 }
 
-ino_t InodeOf(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_ino;
+// The next writer in a folder removes what ended processes of this host left
+// there (temporary files, and second names of files a stopped commit
+// replaced), and nothing else; nothing is put back from it. Names of any
+// length the folder takes behave alike.
+TEST(AtomicFile, WhatEndedProcessesLeftIsRemovedByTheNextWriterAndNeverPutBack) {
+  std::string longName;
+  for (int i = 0; i < 60; ++i) longName += "\xF0\x9D\x90\x80";  // 60 letters of four bytes: 240 bytes
+  for (const std::string& name : {std::string("out.qmx"), longName + ".qmx"}) {
+    SCOPED_TRACE(name.size());
+    const fs::path folder = TestFolder();
+    const fs::path target = folder / name;
+    Make(target, "the newest");
+    const std::string ended = TemporaryNameOf(target, EndedProcess());
+    const std::string endedKept = TemporaryNameOf(target, EndedProcess(), ".old");
+    const std::string running = TemporaryNameOf(target, getppid());
+    const std::string runningKept = TemporaryNameOf(target, getppid(), ".old");
+    const std::string otherTarget = TemporaryNameOf(folder / "other.qmx", EndedProcess());
+    std::string otherHost = ended;
+    otherHost.insert(otherHost.size() - 4, "x");
+    for (const std::string& stale : {ended, running, otherTarget, otherHost}) Make(folder / stale, "stale");
+    for (const std::string& kept : {endedKept, runningKept}) Make(folder / kept, "older");
+
+    rtl::TextWriter writer(target.string(), rtl::TextWriter::Mode::Append);
+    writer.Write(" and more");
+    writer.Close();
+    EXPECT_EQ(Content(target), "the newest and more");
+    std::vector<std::string> expected = {name, running, runningKept, otherHost};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(folder), expected);
+  }
 }
 
 // Files put in place as one: when one cannot take its place, those put in
@@ -290,62 +322,6 @@ TEST(AtomicFile, FilesPutInPlaceTogetherAreAllPutBackWhenOneFails) {
       EXPECT_EQ(outcome.placed, (std::vector<std::string>{old.string(), fresh.string(), last.string()}));
     }
     EXPECT_EQ(fs::status(old).permissions() & fs::perms::all, fs::perms(0604));
-  }
-}
-
-// What a process killed between the files of one commit left: the next
-// writer of such a file puts the old file back where the file is still the
-// one the killed process put there, removes the file it made where there was
-// none, and leaves the kept file where another file has taken the place
-// since; each time it says what it found. What a running process keeps is
-// its own.
-TEST(AtomicFile, WhatAKilledCommitKeptIsPutBackByTheNextWriter) {
-  const fs::path folder = TestFolder();
-  std::vector<std::string> notices;
-  const testsupport::ScopedHook notice(rtl::InstallLeftoverNotice,
-                                       [&](const std::string& text) { notices.push_back(text); });
-  struct Case {
-    const char* name;
-    const char* ending;  // of the kept file
-    bool replacedSince;  // another file took the target's place after the kill
-    bool running;        // the process that kept it still runs
-    const char* after;   // the target, read back before the next writer writes; nullptr: none
-    bool keptStays;
-    std::string said;  // the notice, TARGET and KEPT standing for the files
-  };
-  const Case cases[] = {
-      {"an old file", ".old", false, false, "old", false, std::string(rtl::kPutBackAfterStop) + "TARGET"},
-      {"no file before", ".new", false, false, nullptr, false, std::string(rtl::kRemovedAfterStop) + "TARGET"},
-      {"replaced since", ".old", true, false, "since", true, std::string(rtl::kKeptAfterStop) + "KEPT"},
-      {"no file before, replaced since", ".new", true, false, "since", false, ""},
-      {"a running process", ".old", false, true, "killed", true, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    notices.clear();
-    const fs::path target = folder / "out.qmx";
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    Make(target, "killed");
-    const long pid = c.running ? static_cast<long>(getppid()) : static_cast<long>(EndedProcess());
-    const fs::path kept = folder / KeptNameOf(target, pid, InodeOf(target), c.ending);
-    Make(kept, std::string(c.ending) == ".old" ? "old" : "");
-    if (c.replacedSince) {
-      Make(folder / "since", "since");
-      fs::rename(folder / "since", target);
-    }
-    {
-      rtl::AtomicFile next(target.string());
-      EXPECT_EQ(Content(target), c.after ? std::optional<std::string>(c.after) : std::nullopt);
-    }
-    EXPECT_EQ(fs::exists(kept), c.keptStays);
-    const std::string said = [&] {
-      std::string text = c.said;
-      if (const size_t at = text.find("TARGET"); at != std::string::npos) text.replace(at, 6, target.string());
-      if (const size_t at = text.find("KEPT"); at != std::string::npos) text.replace(at, 4, kept.string());
-      return text;
-    }();
-    EXPECT_EQ(notices, said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said});
   }
 }
 
@@ -724,7 +700,7 @@ TEST(AtomicFile, AWriterStoppedByASignalLeavesNoTemporaryFile) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-      rtl::RemoveTemporariesOnSignals();
+      rtl::HandleStopSignals();
       rtl::AtomicFile first(target.string());
       rtl::AtomicFile second((folder / "other.qmx").string());
       (void)!write(ready[1], "1", 1);

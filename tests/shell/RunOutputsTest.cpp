@@ -96,13 +96,18 @@ class SilentDialogView : public TDialogView {
 
 class RunOutputs : public ::testing::Test {
  protected:
-  RunOutputs() {
+  // The outputs go by bare names, completed with the data folder (the test's
+  // own, also the current one): a batch argument holds at most 128
+  // characters, wherever the test's folder lies.
+  RunOutputs() : previousFolder_(fs::current_path()) {
+    fs::current_path(settings.Folder());
     RegisterModule(WriterNumber, WriterDescribe);
     listing.InstallAsListingSink();
     fs::remove(first);
     fs::remove(second);
   }
   ~RunOutputs() override {
+    fs::current_path(previousFolder_);
     UnregisterModule(WriterNumber);
     ClearAbort();
   }
@@ -112,7 +117,7 @@ class RunOutputs : public ::testing::Test {
     if (batch) {
       TBatchRunner runner(listing, batchView);
       rtl::StringList lines;
-      lines.Add("*SAHN T=" + text + " F=" + first.string() + " S=" + second.string());
+      lines.Add("*SAHN T=" + text + " F=" + kFirst + " S=" + kSecond);
       runner.LoadLines(lines);
       runner.Run({});
       return;
@@ -121,8 +126,8 @@ class RunOutputs : public ::testing::Test {
     DescribeModule(WriterNumber, module);
     TDialogModel dialog(module);
     dialog.Params().Params()[0].text = text;
-    dialog.Params().Params()[1].fileName = first.string();
-    dialog.Params().Params()[2].fileName = second.string();
+    dialog.Params().Params()[1].fileName = kFirst;
+    dialog.Params().Params()[2].fileName = kSecond;
     dialog.Compute(listing, dialogView);
     dialog.Close();
   }
@@ -143,12 +148,18 @@ class RunOutputs : public ::testing::Test {
   TListingModel listing{"2.02c"};
   SilentBatchView batchView;
   SilentDialogView dialogView;
-  fs::path first = settings.Folder() / "first.qmx";
-  fs::path second = settings.Folder() / "second.qmx";
+  static constexpr const char* kFirst = "first.qmx";
+  static constexpr const char* kSecond = "second.qmx";
+  fs::path previousFolder_;
+  fs::path first = settings.Folder() / kFirst;
+  fs::path second = settings.Folder() / kSecond;
   char overWrite = 'O';
   testsupport::ScopedHook<TMatrixFileHooks> hooks{InstallMatrixFileHooks, [this] {
                                                     TMatrixFileHooks installed;
                                                     installed.overWrite = [this] { return overWrite; };
+                                                    installed.defaultDir = [this] {
+                                                      return settings.Folder().string();
+                                                    };
                                                     return installed;
                                                   }()};
 };
@@ -191,8 +202,8 @@ TEST_F(RunOutputs, AppearTogetherWhenTheRunEndsWellAndNeverAfterAFailure) {
         EXPECT_EQ(text.find("Run stopped"), std::string::npos) << text;
         EXPECT_EQ(text.find("not written"), std::string::npos) << text;
       } else {
-        EXPECT_NE(text.find("\n\nRun stopped: " + std::string(c.reason) + "\nOutput file not written: " +
-                            first.string() + "\nOutput file not written: " + second.string() + "\n"),
+        EXPECT_NE(text.find("\n\nRun stopped: " + std::string(c.reason) + "\nOutput file not written: " + kFirst +
+                            "\nOutput file not written: " + kSecond + "\n"),
                   std::string::npos)
             << text;
       }
@@ -200,9 +211,9 @@ TEST_F(RunOutputs, AppearTogetherWhenTheRunEndsWellAndNeverAfterAFailure) {
   }
 }
 
-// Outputs put in place before one that cannot be are put back (here: the
-// first, new, is removed again), and the listing names every output as not
-// written.
+// Outputs this commit put in place before one that cannot be are put back
+// (here: the first, new, is removed again), and the listing names every
+// output as not written.
 TEST_F(RunOutputs, AFailedCommitPutsBackWhatItPutInPlaceAndNamesEveryOutput) {
   for (const bool batch : {true, false}) {
     SCOPED_TRACE(batch ? "batch" : "dialog");
@@ -212,8 +223,8 @@ TEST_F(RunOutputs, AFailedCommitPutsBackWhatItPutInPlaceAndNamesEveryOutput) {
     EXPECT_TRUE(fs::is_directory(second));
     const std::string text = LastSectionText();
     EXPECT_NE(text.find("\nRun stopped: I/O error saving matrix - disk full? ("), std::string::npos) << text;
-    EXPECT_NE(text.find("Output file not written: " + first.string() + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Output file not written: " + second.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Output file not written: " + std::string(kFirst) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Output file not written: " + std::string(kSecond) + "\n"), std::string::npos) << text;
   }
   fs::remove_all(second);
 }

@@ -4,6 +4,7 @@
 // start, the small windows, the data editor's start and the printer.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,6 +88,7 @@ class MorvapcWindows : public platform_test::WindowTest {
   void TearDown() override {
     if (auto* batch = FindForm("BatchF")) batch->Close();
     WindowTest::TearDown();
+    if (!dataFolder_.empty()) fs::remove_all(dataFolder_);
   }
   // Writes a key of "morva.ini" before the program starts.
   static void SetKey(const std::string& section, const std::string& key, const std::string& value) {
@@ -108,12 +110,17 @@ class MorvapcWindows : public platform_test::WindowTest {
     return batch;
   }
 
+  // It lies in the system's temporary folder: the setting holds at most 255
+  // characters, and the test's own folder lies wherever the checkout does.
   fs::path DataFolder() {
-    const fs::path folder = settings.Folder() / "data";
-    fs::create_directories(folder);
-    SetKey("Config", "DefaultDir", folder.string());
-    return folder;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataFolder_ = fs::temp_directory_path() / ("morva-data-" + std::to_string(getpid()) + "-" + test->name());
+    fs::remove_all(dataFolder_);
+    fs::create_directories(dataFolder_);
+    SetKey("Config", "DefaultDir", dataFolder_.string());
+    return dataFolder_;
   }
+  fs::path dataFolder_;
 
   // The control that takes the dialog's keys now: the active cell's edit
   // when it has the focus, else the grid.

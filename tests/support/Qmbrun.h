@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,9 +111,8 @@ inline Outcome Run(const std::filesystem::path& folder, const std::string& argum
   const int status = std::system(command.c_str());
   Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, rtl::ReadWholeFile(err), rtl::ReadWholeFile(out)};
   outcome.out = WithCrLf(outcome.raw);
-  rtl::TextWriter listing((folder / "listing.txt").string());
-  listing.Write(outcome.out);
-  listing.Close();
+  // Written plainly: a writer of the programs' own would tidy the folder.
+  std::ofstream((folder / "listing.txt").string(), std::ios::binary) << outcome.out;
   return outcome;
 }
 

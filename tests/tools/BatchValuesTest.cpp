@@ -12,6 +12,7 @@
 #include "modules/clustering/njoin.h"
 #include "modules/general/transf.h"
 #include "modules/ordination/canpls.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/TextFile.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ModuleArgs.h"
@@ -83,15 +84,22 @@ TEST(BatchValues, QuotedAndBracketedArgumentsGiveTheDialogsResults) {
   };
 
   std::string batch;
-  for (const Case& c : cases) batch += InFolder(c.command, folder) + "\r\n";
+  // The batch names its files in the folder it runs in, so that an argument
+  // holds at most 128 characters wherever the checkout lies.
+  const fs::path here = ".";
+  for (const Case& c : cases) batch += InFolder(c.command, here) + "\r\n";
   WriteText(folder / "values.qmb", batch);
-  const std::string parameter = "'" + (folder / "my landmarks.qmx").string() + "'";
+  const std::string parameter = "'" + (here / "my landmarks.qmx").string() + "'";
   const qmbtest::Outcome outcome = qmbtest::Run(folder, "values.qmb " + parameter);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
 
+  // The dialog runs in the same folder, naming the files alike.
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const rtl::ScopeExit back([&] { fs::current_path(previous); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::RunModule(c.describe, c.dialog, [&](const std::string& name) { return (folder / name).string(); });
+    testsupport::RunModule(c.describe, c.dialog, [&](const std::string& name) { return (here / name).string(); });
     const std::string made = rtl::ReadWholeFile((folder / c.batchOutput).string());
     EXPECT_FALSE(made.empty());
     EXPECT_EQ(made, rtl::ReadWholeFile((folder / c.dialogOutput).string()));

@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <string>
 #include <utility>
@@ -66,8 +68,8 @@ struct Case {
   bool completes = false;  // the batch runs to its end, its last command reading the outputs
   std::string options{};   // qmbrun's options before the batch file
   // Symbolic links made before the run: name, what it leads to. An output
-  // among them stays that link when the command fails, and is a file of its
-  // own when the command writes it: the file it led to is never written.
+  // among them stays that link; the file it leads to is written when the
+  // command writes the output, and keeps its contents when the command fails.
   std::vector<std::pair<std::string, std::string>> links{};
   rlim_t fileSizeLimit = 0;  // writes past this many bytes fail as on a full file system; 0: no limit
   std::function<void(const fs::path& folder)> prepare{};  // links, folders and permissions the files need
@@ -149,6 +151,124 @@ const std::pair<std::string, std::string> kOldPage2 = {"pics/Tree-1-2.png", "ano
 void MakeOldReadOnly(const fs::path& folder) { fs::permissions(folder / "old.qmx", fs::perms(0444)); }
 void OldStaysReadOnly(const fs::path& folder) { ExpectOwnedAs(folder / "old.qmx", 0444); }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The files (and their modes) that openat made, read from an strace log.
+std::vector<std::string> CreationsNotPrivate(const fs::path& log) {
+  std::vector<std::string> found;
+  std::istringstream lines(rtl::ReadWholeFile(log.string()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("O_CREAT") != std::string::npos && line.find(", 0600)") == std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// A link planted by another user in a shared folder, that leads to a file of
+// the user's; an output through it is refused whatever the permission.
+Case PlantedLink(const char* name, const std::string& batch, const std::string& options, const std::string& message) {
+  return {.name = name,
+          .files = {kIn, {"precious.qmx", kOld.second}},
+          .batch = batch + kNext,
+          .message = message,
+          .outputs = {"share/out.qmx"},
+          .options = options,
+          .links = {{"share/out.qmx", "../precious.qmx"}},
+          .prepare = [](const fs::path& folder) {
+            fs::permissions(folder / "share", fs::perms(01777));
+            const testsupport::UserIds other = testsupport::UnprivilegedIds();
+            ASSERT_EQ(lchown((folder / "share" / "out.qmx").c_str(), other.uid, other.gid), 0);
+          }};
+}
+
+// Outputs as the one write path puts them in place: links followed only
+// where the system would follow them, files made private, names of any
+// length, the temporary folder of the write in place.
+std::vector<Case> WritePathCases() {
+  std::string longName;
+  for (int i = 0; i < 60; ++i) longName += "\xF0\x9D\x90\x80";  // 60 letters of four bytes
+  longName += ".qmx";
+  const std::string longEigen = "*EIGEN O=corr.qmx N=3 R=" + longName + " VAL=val.qmx\r\n";
+  const std::string stand = "*STAND O=in.qmx R=share/out.qmx\r\n";
+  const std::string refused =
+      "line 1 (*STAND O=in.qmx R=share/out.qmx): Cannot open output file for standardized "
+      "data: share/out.qmx (Permission denied)\n";
+  std::vector<Case> cases = {
+      {.name = "AppendOntoALinkIntoNoFolder",
+       .files = {kIn},
+       .batch = "*CONFIG OW=A\r\n*STAND O=in.qmx R=dang.qmx\r\n" + kNext,
+       .message = "line 2 (*STAND O=in.qmx R=dang.qmx): Cannot open output file for standardized data: "
+                  "FOLDER/dang.qmx (No such file or directory)\n",
+       .outputs = {"dang.qmx"},
+       .links = {{"dang.qmx", "nowhere/app.qmx"}},
+       .wrapper = "timeout 60"},
+      {.name = "AppendOntoALinkToNoFileYet",
+       .files = {kIn},
+       .batch = "*CONFIG OW=A\r\n*STAND O=in.qmx R=dang.qmx\r\n*OUTPUT O=app.qmx\r\n",
+       .message = "",
+       .outputs = {"dang.qmx"},
+       .completes = true,
+       .links = {{"dang.qmx", "app.qmx"}},
+       .afterwards = [](const fs::path& folder) { EXPECT_TRUE(fs::is_regular_file(folder / "app.qmx")); },
+       .wrapper = "timeout 60"},
+      // Each file the run makes is made readable by its owner alone: the
+      // temporary files beside new and old outputs, and those an append makes.
+      {.name = "EveryFileIsMadePrivate",
+       .files = {kIn, kCorr, kOldValues},
+       .batch = kEigen + "*CONFIG OW=A\r\n*STAND O=in.qmx R=val.qmx\r\n*OUTPUT O=vec.qmx\r\n",
+       .message = "",
+       .outputs = {"vec.qmx", "val.qmx"},
+       .completes = true,
+       .options = "--overwrite",
+       .afterwards =
+           [](const fs::path& folder) {
+             EXPECT_EQ(CreationsNotPrivate(folder / "calls.log"), std::vector<std::string>{});
+             ExpectMode(folder / "vec.qmx", NewFileMode());
+           },
+       .wrapper = "env ASAN_OPTIONS=detect_leaks=0 strace -f -o calls.log -e trace=open,openat,creat"},
+      // A name of 60 letters of four bytes each is kept like any other while
+      // the outputs go in place: the other's rename fails and both are old.
+      {.name = "EigenOutputOfALongNameIsPutBack",
+       .files = {kIn, kCorr, {longName, kOldVectors.second}, kOldValues},
+       .batch = longEigen + kNext,
+       // Messages shorten a long batch line.
+       .message = "line 1 (" + longEigen.substr(0, 24 + 8 * 4) +
+                  "...): I/O error saving matrix - disk full? (Input/output error)\n",
+       .outputs = {longName, "val.qmx"},
+       .options = "--overwrite",
+       .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=2")},
+      // The write in place of the user's file in a shut folder cannot wait in
+      // a temporary folder the user may not write: the message names it.
+      {.name = "TemporaryFolderTheUserMayNotWrite",
+       .files = {kIn, {"shut/f.qmx", kOld.second}},
+       .batch = "*STAND O=in.qmx R=shut/f.qmx\r\n" + kNext,
+       .message = "line 1 (*STAND O=in.qmx R=shut/f.qmx): Cannot open output file for standardized data: "
+                  "shut/f.qmx (temporary folder FOLDER/.tmp: Permission denied)\n",
+       .outputs = {"shut/f.qmx"},
+       .settings = "OverWrite=O",
+       .prepare =
+           [](const fs::path& folder) {
+             ShutFolder(folder / "shut");
+             fs::permissions(folder / ".tmp", fs::perms(0555));
+           },
+       .unprivileged = true},
+  };
+  // Only root can plant a link of another user's.
+  if (testsupport::RunningAsRoot()) {
+    cases.push_back(PlantedLink("PlantedLinkOverwritten", stand, "--overwrite", refused));
+    cases.push_back(
+        PlantedLink("PlantedLinkWithOwO", "*CONFIG OW=O\r\n" + stand, "", Replaced(refused, "line 1", "line 2")));
+    cases.push_back(PlantedLink(
+        "PlantedLinkAppendedTo", "*CONFIG OW=A\r\n" + stand, "",
+        Replaced(Replaced(refused, "line 1", "line 2"), "Cannot open output file", "Cannot append to output file")));
+  }
+  return cases;
+}
+
 std::vector<Case> Cases() {
   const std::vector<std::pair<std::string, std::string>> cva = {kIn,
                                                                 {"m4.qmx", Fixture("cva/four-means.qmx")},
@@ -200,7 +320,7 @@ std::vector<Case> Cases() {
                               "pics/Tree-1-2.png\n\n\n",
                 .wrapper = Injecting("rename,renameat,renameat2:error=EIO:when=" + std::to_string(at))};
   };
-  return {
+  std::vector<Case> cases = {
       // An error box of the module, then a plain return.
       {"CvaVariableCountsDiffer",
        cva,
@@ -586,10 +706,10 @@ std::vector<Case> Cases() {
        .message = "",
        .outputs = {"o.dis"},
        .completes = true},
-      // Saved plots follow the rule of output files: an existing file is
+      // Saved plots follow the rules of output files: an existing file is
       // replaced only with permission (a picture is never appended to), a
-      // link in its place is replaced but never followed, and the pages of a
-      // command appear together or not at all.
+      // link in its place is followed to the file it leads to, and the pages
+      // of a command appear together or not at all.
       {.name = "PlotFileExistsWithoutOverwrite",
        .files = {kIn, kTwoTrees, kOldPicture, kElsewhere},
        .batch = "*TREE O=t2.qmx\r\n" + kNext,
@@ -627,12 +747,16 @@ std::vector<Case> Cases() {
        .completes = true,
        .options = "--overwrite --plots pics --plot-format png",
        .links = {kPictureLink},
-       // A picture written over keeps its bits; a new one gets those of any new file.
-       .prepare = [](const fs::path& folder) { fs::permissions(folder / kOldPicture.first, fs::perms(0640)); },
+       // A picture written over keeps its bits, through a link too.
+       .prepare =
+           [](const fs::path& folder) {
+             fs::permissions(folder / kOldPicture.first, fs::perms(0640));
+             fs::permissions(folder / kElsewhere.first, fs::perms(0600));
+           },
        .afterwards =
            [](const fs::path& folder) {
              ExpectMode(folder / kOldPicture.first, 0640);
-             ExpectMode(folder / kPictureLink.first, NewFileMode());
+             ExpectMode(folder / kElsewhere.first, 0600);
            }},
       // The third tree's first page finds the file system full: the pages of
       // the two trees before it are not left either.
@@ -757,20 +881,20 @@ std::vector<Case> Cases() {
        .unprivileged = true,
        .listingEnd = "Run stopped: " + keptSmall + "\nOutput file not written: small/f.qmx\n\n\n",
        .smallFileSystem = "32k"},
+      // A write over the old bytes that fails part-way (here the third
+      // write of new bytes, after 17 that save the old ones and 2 of new
+      // ones) writes the saved bytes back: the file is as it was.
       {.name = "InPlaceOverwriteFailingMidway",
        .files = {kIn, r300, {"shut/f.qmx", std::string(1 << 20, ' ') + small.second}},
        .batch = "*SIMINT O=r300.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
        .message = "line 1 (*SIMINT O=r300.qmx C=DIST R=shut/f.qmx): I/O error saving matrix - disk full? "
-                  "(Input/output error)\nThe file is damaged: shut/f.qmx\n",
+                  "(Input/output error)\nThe file was kept as it was: shut/f.qmx\n",
        .outputs = {"shut/f.qmx"},
        .settings = "OverWrite=O",
        .prepare = shutShut,
        .unprivileged = true,
-       .listingEnd = "Output file damaged: shut/f.qmx\n\n\n",
-       // The new file is shorter than the old one: the first write over the
-       // old bytes goes through, the second fails.
-       .wrapper = Injecting("pwrite64:error=EIO:when=2"),
-       .damaged = {"shut/f.qmx"}},
+       .listingEnd = "The file was kept as it was: shut/f.qmx\nOutput file not written: shut/f.qmx\n\n\n",
+       .wrapper = Injecting("pwrite64:error=EIO:when=20")},
       {.name = "InPlaceOverwriteFailingAtItsFirstWrite",
        .files = {kIn, shut},
        .batch = "*SIMINT O=in.qmx C=DIST R=shut/f.qmx\r\n" + kNext,
@@ -834,13 +958,8 @@ std::vector<Case> Cases() {
                   "directory)\n",
        .outputs = {}},
   };
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
+  for (Case& c : WritePathCases()) cases.push_back(std::move(c));
+  return cases;
 }
 
 // The names of the run's folder and the folders in it that start with a dot:
@@ -918,9 +1037,16 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
     const auto link = [&](const std::string& name) {
       return std::find_if(c.links.begin(), c.links.end(), [&](const auto& l) { return l.first == name; });
     };
+    // The files that outputs lead to, as the run's folder names them.
+    std::vector<std::string> ledTo;
+    for (const auto& [name, target] : c.links) {
+      ledTo.push_back((fs::path(name).parent_path() / target).lexically_normal().string());
+    }
+    const bool written = c.completes;
     // Whatever the run did, a file it was not to write keeps its contents.
     for (const auto& [name, contents] : c.files) {
-      if (std::find(c.outputs.begin(), c.outputs.end(), name) == c.outputs.end()) {
+      const bool throughLink = std::find(ledTo.begin(), ledTo.end(), name) != ledTo.end();
+      if (std::find(c.outputs.begin(), c.outputs.end(), name) == c.outputs.end() && !(written && throughLink)) {
         EXPECT_EQ(rtl::ReadWholeFile((folder / name).string()), contents) << c.name << ": " << name;
       }
     }
@@ -933,8 +1059,13 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
       EXPECT_NE(outcome.out.find("Output: Morvapc"), std::string::npos) << c.name << ": the outputs were not read";
       for (const std::string& output : c.outputs) {
         EXPECT_TRUE(fs::exists(folder / output)) << c.name << ": " << output;
-        EXPECT_FALSE(fs::is_symlink(folder / output)) << c.name << ": " << output << " was followed";
-        if (before(output) != c.files.end()) {
+        if (link(output) != c.links.end()) {
+          EXPECT_TRUE(fs::is_symlink(folder / output)) << c.name << ": " << output << " was replaced";
+          const std::string file = (fs::path(output).parent_path() / link(output)->second).lexically_normal().string();
+          if (before(file) != c.files.end()) {
+            EXPECT_NE(rtl::ReadWholeFile((folder / file).string()), before(file)->second) << c.name << ": " << file;
+          }
+        } else if (before(output) != c.files.end()) {
           EXPECT_NE(rtl::ReadWholeFile((folder / output).string()), before(output)->second)
               << c.name << ": " << output << " was not written";
         }
@@ -1002,89 +1133,199 @@ TEST(QmbrunFailures, TwoBatchesAppendingToOneFileAtOnceKeepBothResults) {
   }
 }
 
-// A run killed between the outputs of one command (at the rename of the
-// second) leaves the first new and its old file kept beside it under a hidden
-// name. The next run that writes it puts the old file back first, and says so
-// on standard error and in the listing; what the killed run left of the
-// second goes too. The same for the pages of a plot. A run stopped by a
-// signal it can catch puts the first back itself.
-TEST(QmbrunFailures, ARunKilledBetweenOutputsLeavesTheOldFilesToTheNextRun) {
-  struct KillCase {
+// A run stopped while it puts a command's outputs (or a plot's pages) in
+// place: a signal it can catch waits until all are in place, so they come
+// from one run, and the listing ends saying the run was stopped. A kill at
+// the second rename leaves the first new and the second old, with the first's
+// old file under a hidden second name; so does a clean-up that fails. Each
+// output is whole either way, and the next run that writes one of them
+// removes what was left and never puts an old file back.
+TEST(QmbrunFailures, AStoppedRunLeavesWholeOutputsAndTheNextRunPutsNothingBack) {
+  struct StopCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
-    std::string batch;     // killed at the rename of its second output
-    std::string next;      // writes both outputs again
-    std::string options;   // for both runs
-    std::string first;     // the first output, new after the kill
-    std::string second;    // the second output, old after the kill
-    std::string said;      // the next run's message, FOLDER/ standing for the run's folder
-    bool appends = false;  // the next run appends: the outputs then start with their old contents
+    std::string batch;
+    std::string options;
+    std::string fault;          // what strace injects
+    std::vector<bool> leftNew;  // which of the two outputs the stopped run left new
+    bool hiddenLeft;            // a hidden second name stays for the next run
+    std::string listingEnd;     // the end of the stopped run's listing; empty: not checked
+    int status;                 // the stopped run's exit status as the shell gives it (128 + a signal)
+    std::string first;          // the two outputs
+    std::string second;
     bool graphics = false;
-    const char* signal = "KILL";
   };
-  const std::string both = "*CONFIG OW=A\r\n*STAND O=in.qmx R=vec.qmx\r\n*STAND O=in.qmx R=val.qmx\r\n";
-  const std::string putBack = std::string(rtl::kPutBackAfterStop);
-  const KillCase matrix = {.name = "MatrixOutputs",
-                           .files = {kIn, kCorr, kOldVectors, kOldValues},
-                           .batch = kEigen,
-                           .next = both,
-                           .options = "--overwrite",
-                           .first = "vec.qmx",
-                           .second = "val.qmx",
-                           .said = "line 2 (*STAND O=in.qmx R=vec.qmx): " + putBack + "FOLDER/vec.qmx\n",
-                           .appends = true};
-  KillCase terminated = matrix;
-  terminated.name = "MatrixOutputsOnTerm";
-  terminated.said.clear();
-  terminated.signal = "TERM";
-  const KillCase cases[] = {
-      matrix,
-      {.name = "PlotPages",
-       .files = {kIn, kTwoTrees, kOldPicture, kOldPage2},
-       .batch = "*TREE O=t2.qmx\r\n",
-       .next = "*TREE O=t2.qmx\r\n",
-       .options = "--overwrite --plots pics --plot-format png",
-       .first = kOldPicture.first,
-       .second = kOldPage2.first,
-       .said = "line 1 (*TREE O=t2.qmx): " + putBack + "pics/Tree-1-1.png\n",
-       .graphics = true},
-      terminated,
+  const std::string renames = "rename,renameat,renameat2:";
+  const std::string eigenFiles = "--overwrite";
+  const std::vector<std::pair<std::string, std::string>> eigen = {kIn, kCorr, kOldVectors, kOldValues};
+  const std::vector<std::pair<std::string, std::string>> plot = {kIn, kTwoTrees, kOldPicture, kOldPage2};
+  const std::string plotOptions = "--overwrite --plots pics --plot-format png";
+  const StopCase cases[] = {
+      {"KilledAtTheSecondRename",
+       eigen,
+       kEigen,
+       eigenFiles,
+       renames + "signal=KILL:when=2",
+       {true, false},
+       true,
+       "",
+       137,
+       "vec.qmx",
+       "val.qmx"},
+      {"TerminatedAtTheSecondRename",
+       eigen,
+       kEigen,
+       eigenFiles,
+       renames + "signal=TERM:when=2",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       "vec.qmx",
+       "val.qmx"},
+      {"InterruptedInTheCleanUp",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:signal=INT:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Interrupt\n",
+       130,
+       "vec.qmx",
+       "val.qmx"},
+      {"TerminatedInTheCleanUp",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:signal=TERM:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       "vec.qmx",
+       "val.qmx"},
+      {"ACleanUpThatFails",
+       eigen,
+       kEigen,
+       eigenFiles,
+       "unlink,unlinkat:error=EIO:when=1",
+       {true, true},
+       true,
+       "",
+       0,
+       "vec.qmx",
+       "val.qmx"},
+      {"PagesTerminatedAtTheSecondRename",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       renames + "signal=TERM:when=2",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
+      {"PagesTerminatedInTheCleanUp",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       "unlink,unlinkat:signal=TERM:when=1",
+       {true, true},
+       false,
+       "\nRun stopped: Terminated\n",
+       143,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
+      {"PagesKilledAtTheSecondRename",
+       plot,
+       "*TREE O=t2.qmx\r\n",
+       plotOptions,
+       renames + "signal=KILL:when=2",
+       {true, false},
+       true,
+       "",
+       137,
+       kOldPicture.first,
+       kOldPage2.first,
+       true},
   };
-  for (const KillCase& c : cases) {
+  for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
 #ifndef MORVA_WITH_WINDOWS
     if (c.graphics) continue;
 #endif
-    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Killed" / c.name);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "Stopped" / c.name);
     WriteFiles(folder, c.files);
     const auto old = [&](const std::string& name) {
       return std::find_if(c.files.begin(), c.files.end(), [&](const auto& f) { return f.first == name; })->second;
     };
-    WriteFile(folder / "killed.qmb", c.batch);
-    WriteFile(folder / "next.qmb", c.next);
+    WriteFile(folder / "stopped.qmb", c.batch);
     fs::create_directory(folder / ".tmp");
     const std::string temporaries = "TMPDIR='" + (folder / ".tmp").string() + "' ";
-    const std::string fault = "rename,renameat,renameat2:signal=" + std::string(c.signal) + ":when=2";
-    const qmbtest::Outcome killed = qmbtest::Run(folder, c.options + " killed.qmb", temporaries + Injecting(fault));
-    EXPECT_NE(killed.status, 0);
-    const bool caught = std::string(c.signal) != "KILL";
-    EXPECT_EQ(rtl::ReadWholeFile((folder / c.first).string()) == old(c.first), caught);
-    EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), old(c.second));
-    EXPECT_EQ(HiddenEntries(folder).empty(), caught) << "the old file is kept until the next run";
+    const qmbtest::Outcome stopped = qmbtest::Run(folder, c.options + " stopped.qmb", temporaries + Injecting(c.fault));
+    EXPECT_EQ(stopped.status, c.status);
+    EXPECT_TRUE(stopped.raw.ends_with(c.listingEnd)) << stopped.raw;
+    std::map<std::string, std::string> after;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string& output = i == 0 ? c.first : c.second;
+      after[output] = rtl::ReadWholeFile((folder / output).string());
+      EXPECT_EQ(after[output] != old(output), c.leftNew[i]) << output;
+    }
+    EXPECT_EQ(HiddenEntries(folder).empty(), !c.hiddenLeft);
 
+    // The next run writes the first output again, appending where it can:
+    // what the stopped run made stays, and nothing older comes back.
+    const bool pages = c.graphics;
+    WriteFile(folder / "next.qmb", pages ? c.batch : "*CONFIG OW=A\r\n*STAND O=in.qmx R=" + c.first + "\r\n");
     const qmbtest::Outcome next = qmbtest::Run(folder, c.options + " next.qmb", temporaries);
     EXPECT_EQ(next.status, 0);
-    const std::string said = Replaced(c.said, "FOLDER/", folder.string() + "/");
-    EXPECT_EQ(next.err, said);
-    if (!said.empty()) {
-      EXPECT_NE(next.raw.find(said.substr(said.find("): ") + 3)), std::string::npos) << next.raw;
-    }
+    EXPECT_EQ(next.err, "");
     EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
-    for (const std::string& output : {c.first, c.second}) {
-      const std::string now = rtl::ReadWholeFile((folder / output).string());
-      EXPECT_EQ(now.starts_with(old(output)), c.appends) << output;
-      EXPECT_GT(now.size(), old(output).size()) << output;
+    const std::string now = rtl::ReadWholeFile((folder / c.first).string());
+    EXPECT_NE(now, old(c.first));
+    if (!pages) {
+      EXPECT_TRUE(now.starts_with(after[c.first]) && now.size() > after[c.first].size()) << now;
+      EXPECT_EQ(rtl::ReadWholeFile((folder / c.second).string()), after[c.second]);
     }
+  }
+}
+
+// A stop (SIGTERM, SIGINT) while the user's file in a shut folder is being
+// written in place waits for the copy to end: the file holds the new result
+// whole, and the listing ends saying the run was stopped.
+TEST(QmbrunFailures, AStopDuringAWriteInPlaceWaitsForTheCopy) {
+  const std::optional<std::string> asUser = testsupport::UnprivilegedCommand();
+  if (!asUser) GTEST_SKIP() << "running as root without setpriv to run as another user";
+  struct SignalCase {
+    const char* signal;
+    int status;  // as the shell gives it
+  };
+  for (const SignalCase& c : {SignalCase{"TERM", 143}, SignalCase{"INT", 130}}) {
+    SCOPED_TRACE(c.signal);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "failures" / "StoppedInPlace" / c.signal);
+    WriteFiles(folder, {kIn, {"shut/f.qmx", std::string(1 << 20, ' ')}});
+    WriteFile(folder / "run.qmb", "*STAND O=in.qmx R=alone.qmx\r\n*STAND O=in.qmx R=shut/f.qmx\r\n");
+    qmbtest::WriteSettings(folder, {"[Config]", "OverWrite=O"});
+    fs::create_directory(folder / ".tmp");
+    testsupport::HandOver(folder);
+    ShutFolder(folder / "shut");
+    // The old bytes take 16 writes to save; the stop comes at the first of the new.
+    const std::string fault = "pwrite64:signal=" + std::string(c.signal) + ":when=17";
+    const qmbtest::Outcome stopped = qmbtest::Run(
+        folder, "run.qmb", "TMPDIR='" + (folder / ".tmp").string() + "' " + *asUser + " " + Injecting(fault));
+    fs::permissions(folder / "shut", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(stopped.status, c.status);
+    EXPECT_EQ(rtl::ReadWholeFile((folder / "shut/f.qmx").string()),
+              rtl::ReadWholeFile((folder / "alone.qmx").string()));
+    EXPECT_TRUE(
+        stopped.raw.ends_with(std::string("\nRun stopped: ") + (c.status == 143 ? "Terminated" : "Interrupt") + "\n"))
+        << stopped.raw;
+    EXPECT_EQ(fs::directory_iterator(folder / ".tmp"), fs::directory_iterator()) << "the staged bytes are removed";
+    EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
   }
 }
 

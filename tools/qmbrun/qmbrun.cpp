@@ -28,9 +28,9 @@
 #include "matrix/Constu.h"
 #include "modules/BuiltModules.h"
 #include "platform/PdfDate.h"
-#include "rtl/AtomicFile.h"
 #include "rtl/Convert.h"
 #include "rtl/Random.h"
+#include "rtl/StopSignals.h"
 #include "shell/Ask_oaf.h"
 #include "shell/Batchu.h"
 #include "shell/Config.h"
@@ -151,8 +151,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // A run stopped by a signal leaves none of its temporary files behind.
-  rtl::RemoveTemporariesOnSignals();
+  // A run stopped by a signal leaves none of its temporary files behind, and
+  // its listing and messages say that it was stopped.
+  rtl::HandleStopSignals();
+  rtl::AddStopNotice(STDOUT_FILENO, "\nRun stopped: ");
+  rtl::AddStopNotice(STDERR_FILENO, "Run stopped: ");
   RegisterBuiltModules();
   AddWindowedPart();
   TListingModel listing(Version);
