@@ -218,6 +218,10 @@ drawn_as_repainted() {
   steady "$listing" "$repainted"
   same_pictures "$shown" "$repainted" || failed_part "the listing after $1 differs from its forced repaint"
 }
+# The third of four sections is deleted, from its tab on the notebook's right
+# (the tabs share the notebook's height): the fourth takes its place.
+read -r width height < <(size_of "$listing")
+click_at "$listing" $((width - 10)) $((height * 5 / 8 + 10))
 menu Down
 xdotool key Down Right Down Return
 drawn_as_repainted delete
