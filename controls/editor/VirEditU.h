@@ -33,7 +33,7 @@ struct TCharacterCells {
 // UTF-8. In a Windows-1252 line every byte is a character of one column.
 template <class Text>
 TCharacterCells CharacterAt(const Text& text, std::int32_t length, std::int32_t at, bool utf8) {
-  if (!utf8) return {1, 1};
+  if (!utf8 || static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
   std::array<char, 4> bytes{};
   const std::int32_t count = std::min<std::int32_t>(4, length - at);
   for (std::int32_t k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = text[at + k];
