@@ -39,3 +39,18 @@ changed_from() {
   wait_until differs "$@" || return 1
   steady "$1" "$2"
 }
+
+# Scripts of several parts check each one even when one before it failed:
+# failed_part WHAT notes a part that failed and the script goes on with the
+# next; end_of_parts then fails the script when any did, saying how many.
+failed=()
+failed_part() {
+  echo "FAILED: $*"
+  failed+=("$*")
+}
+end_of_parts() {
+  if ((${#failed[@]})); then
+    echo "FAILED: ${#failed[@]} of the parts; $*"
+    exit 1
+  fi
+}

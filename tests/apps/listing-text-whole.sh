@@ -28,13 +28,6 @@ source "$(dirname "$0")/clipboard.sh"
 source "$(dirname "$0")/display-waits.sh"
 mkdir -p "$pictures"
 
-failed=()
-# failed_part WHAT: notes a part that failed and goes on with the next.
-failed_part() {
-  echo "FAILED: $*"
-  failed+=("$*")
-}
-
 # letters N: N times "ł" (counted so in any locale).
 letters() { printf 'ł%.0s' $(seq "$1"); }
 many=$(letters 20000)
@@ -229,8 +222,5 @@ menu Down
 xdotool key Right Down Down Return
 drawn_as_repainted clear
 
-if ((${#failed[@]})); then
-  echo "FAILED parts: ${#failed[@]}" >&2
-  exit 1
-fi
+end_of_parts "pictures in $pictures"
 echo "the listing keeps its text whole and lays its pages out at once; pictures in $pictures"
