@@ -84,6 +84,8 @@ bool GaussJordanInverse(Rect_mx& A, std::int32_t n);
 // eigenvectors the caller uses: only those are formed, the other columns of a
 // come back zero. Forming few vectors costs a fraction of forming them all.
 // An order below 1 is refused (this unit's exception) before a is touched.
+// A large matrix's reduction is shared out over the threads rtl::WorkerLimit
+// allows; the results are the same to the last bit whatever their number.
 
 bool EigenSym(std::int32_t n, Rect_mx& a, vect_mx& d, std::int32_t option, double tol, std::int32_t& count,
               std::int32_t vectors = -1);

@@ -13,6 +13,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeGuard.h"
+#include "rtl/Workers.h"
 
 using matrixu::LMatrix;
 using matrixu::LVector;
@@ -39,6 +40,119 @@ void TransposeInPlace(LMatrix& t, std::int32_t n) {
     for (std::int32_t j = i + 1; j <= n; ++j) std::swap(t(i, j), t(j, i));
 }
 
+// The update of the lower triangle that a reduction step leaves owed to the
+// rows of the next: a(j, k) -= u_j·p_k + p_j·u_k, k = 1..j, with u the step's
+// Householder vector and p its g/h corrected by hh.
+struct OwedUpdate {
+  const double* u = nullptr;  // none owed
+  const LVector* p = nullptr;
+};
+
+void BringRowUpToDate(double* aj, std::int32_t j, const OwedUpdate& owed) {
+  const LVector& p = *owed.p;
+  const long double uj = owed.u[j], pj = p[j];
+  for (std::int32_t k = 1; k <= j; ++k) aj[k] -= uj * p[k] + pj * owed.u[k];
+}
+
+// g[j] := Σ a(j, k)·w_k over k = 1..j for the rows j = first..last, the
+// products in double and each sum in increasing k: the part of row j's
+// product up to the diagonal. Eight rows go side by side over the columns
+// they share, so that their sums run independently.
+void AddRowProducts(const LMatrix& t, const double* w, std::int32_t first, std::int32_t last, LVector& g) {
+  std::int32_t j = first;
+  for (; j + 7 <= last; j += 8) {
+    const double *a0 = t.Column(j), *a1 = t.Column(j + 1), *a2 = t.Column(j + 2), *a3 = t.Column(j + 3),
+                 *a4 = t.Column(j + 4), *a5 = t.Column(j + 5), *a6 = t.Column(j + 6), *a7 = t.Column(j + 7);
+    long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L, s4 = 0.0L, s5 = 0.0L, s6 = 0.0L, s7 = 0.0L;
+    for (std::int32_t k = 1; k <= j; ++k) {
+      const double wk = w[k];
+      s0 += a0[k] * wk;
+      s1 += a1[k] * wk;
+      s2 += a2[k] * wk;
+      s3 += a3[k] * wk;
+      s4 += a4[k] * wk;
+      s5 += a5[k] * wk;
+      s6 += a6[k] * wk;
+      s7 += a7[k] * wk;
+    }
+    long double sum[8] = {s0, s1, s2, s3, s4, s5, s6, s7};
+    // Columns j + 1..j + 7 lie below the diagonal in only some of the eight.
+    for (std::int32_t r = 1; r < 8; ++r) {
+      const double* ar = t.Column(j + r);
+      for (std::int32_t k = j + 1; k <= j + r; ++k) sum[r] += ar[k] * w[k];
+    }
+    for (std::int32_t r = 0; r < 8; ++r) g[j + r] = sum[r];
+  }
+  for (; j <= last; ++j) {
+    const double* aj = t.Column(j);
+    long double s = 0.0L;
+    for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * w[k];
+    g[j] = s;
+  }
+}
+
+// Rows fetched ahead while walking down the columns.
+constexpr std::int32_t kRowsAhead = 32;
+
+// g[k] += Σ a(j, k)·w_j over j = k + 1..l for k = first..last, each sum in
+// increasing j: the part of row k's product that lies above the diagonal,
+// read down column k of the lower triangle. Eight columns, a cache line of
+// each row, go side by side.
+void AddColumnProducts(const LMatrix& t, const double* w, std::int32_t first, std::int32_t last, std::int32_t l,
+                       LVector& g) {
+  std::int32_t k = first;
+  for (; k + 7 <= last; k += 8) {
+    long double sum[8];
+    for (std::int32_t c = 0; c < 8; ++c) sum[c] = g[k + c];
+    // Rows k + 1..k + 7 reach below the diagonal in only some of the eight.
+    for (std::int32_t j = k + 1; j <= std::min(k + 7, l); ++j) {
+      const double* aj = t.Column(j) + k;
+      for (std::int32_t c = 0; c < j - k; ++c) sum[c] += aj[c] * w[j];
+    }
+    long double g0 = sum[0], g1 = sum[1], g2 = sum[2], g3 = sum[3], g4 = sum[4], g5 = sum[5], g6 = sum[6], g7 = sum[7];
+    for (std::int32_t j = k + 8; j <= l; ++j) {
+      const double* aj = t.Column(j) + k;
+      // The rows lie a whole row apart, too far for the processor to fetch
+      // the next ones ahead by itself.
+      if (j + kRowsAhead <= l) __builtin_prefetch(t.Column(j + kRowsAhead) + k);
+      const double wj = w[j];
+      g0 += aj[0] * wj;
+      g1 += aj[1] * wj;
+      g2 += aj[2] * wj;
+      g3 += aj[3] * wj;
+      g4 += aj[4] * wj;
+      g5 += aj[5] * wj;
+      g6 += aj[6] * wj;
+      g7 += aj[7] * wj;
+    }
+    g[k] = g0;
+    g[k + 1] = g1;
+    g[k + 2] = g2;
+    g[k + 3] = g3;
+    g[k + 4] = g4;
+    g[k + 5] = g5;
+    g[k + 6] = g6;
+    g[k + 7] = g7;
+  }
+  for (; k <= last; ++k) {
+    long double gk = g[k];
+    for (std::int32_t j = k + 1; j <= l; ++j) gk += t.Column(j)[k] * w[j];
+    g[k] = gk;
+  }
+}
+
+// Rows or columns in one piece of a step's work shared out over the team.
+constexpr std::int32_t kRowsPerPiece = 32;
+
+std::int32_t PiecesOf(std::int32_t rows) { return (rows + kRowsPerPiece - 1) / kRowsPerPiece; }
+
+// Rows first..last of piece `piece` of rows 1..rows, the last piece first:
+// rows grow longer down the triangle, so the longest are shared out first.
+std::pair<std::int32_t, std::int32_t> RowsOfPiece(std::int32_t piece, std::int32_t rows) {
+  const std::int32_t block = PiecesOf(rows) - 1 - piece;
+  return {block * kRowsPerPiece + 1, std::min(rows, (block + 1) * kRowsPerPiece)};
+}
+
 // Householder reduction of a symmetric matrix to tridiagonal form. The
 // matrix is given transposed (a(i, j) at t(j, i)), so that row i of a, which
 // the reduction walks along, is the contiguous column i of t; only its lower
@@ -48,28 +162,24 @@ void TransposeInPlace(LMatrix& t, std::int32_t n) {
 //
 // Steps run from row n up. The update of the lower triangle that step i makes
 // is carried out row by row while step i - 1 forms its product with the same
-// rows, so the triangle is swept once per step; every element still takes the
+// rows. The product g = a·u of a step is shared out over the team: first each
+// row is brought up to date and multiplied up to the diagonal, then the part
+// above the diagonal is added column by column. Every element still takes the
 // same operations in the same order, and each sum runs in increasing index
-// order, so the results are those of the steps taken one after the other.
-void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVector& h,
+// order, so the results are those of the steps taken one after the other,
+// whatever the number of threads.
+void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVector& h, rtl::WorkerTeam& team,
                          matrixu::DecompositionProgress progress = {}) {
   AbortCheck();
   auto a = [&t](std::int32_t i, std::int32_t j) -> double& { return t(j, i); };
   LVector g(n), pending(n);
-  // The update still owed by rows 1..j of the last step that transformed its
-  // row: a(j, k) -= u_j·pending[k] + pending[j]·u_k, k = 1..j.
-  const double* u = nullptr;
-  auto bringUpToDate = [&](std::int32_t j) {
-    double* aj = t.Column(j);
-    const long double f = u[j], gj = pending[j];
-    for (std::int32_t k = 1; k <= j; ++k) aj[k] -= f * pending[k] + gj * u[k];
-  };
+  OwedUpdate owed;
   const long double cubed = static_cast<long double>(n) * n * n;
   for (std::int32_t i = n; i >= 2; --i) {
     progress.Report(1.0L - static_cast<long double>(i) * i * i / cubed);
     const std::int32_t l = i - 1;
     double* ai = t.Column(i);  // ai[k] = a(i, k)
-    if (u) bringUpToDate(i);
+    if (owed.u) BringRowUpToDate(ai, i, owed);
     long double hi = 0.0L;
     if (l > 1) {
       long double scale = 0.0L;
@@ -92,46 +202,28 @@ void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVe
     }
     h[i] = hi;
     if (hi == 0.0L) {
-      if (u)
-        for (std::int32_t j = 1; j <= l; ++j) bringUpToDate(j);
-      u = nullptr;
+      if (owed.u) {
+        team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+          const auto [first, last] = RowsOfPiece(piece, l);
+          for (std::int32_t j = first; j <= last; ++j) BringRowUpToDate(t.Column(j), j, owed);
+        });
+      }
+      owed = {};
       continue;
     }
-    // g := a·u over the leading l × l block (lower triangle, mirrored), two
-    // rows at a time so that their sums run side by side.
-    std::int32_t row = 1;
-    for (; row < l; row += 2) {
-      const std::int32_t j = row, j1 = row + 1;
-      if (u) {
-        bringUpToDate(j);
-        bringUpToDate(j1);
+    // g := a·u over the leading l × l block (lower triangle, mirrored).
+    team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+      const auto [first, last] = RowsOfPiece(piece, l);
+      for (std::int32_t j = first; j <= last; ++j) {
+        if (owed.u) BringRowUpToDate(t.Column(j), j, owed);
+        a(j, i) = ai[j] / hi;
       }
-      a(j, i) = ai[j] / hi;
-      a(j1, i) = ai[j1] / hi;
-      const double* aj = t.Column(j);
-      const double* aj1 = t.Column(j1);
-      long double s = 0.0L, s1 = 0.0L;
-      for (std::int32_t k = 1; k <= j; ++k) {
-        s += aj[k] * ai[k];
-        s1 += aj1[k] * ai[k];
-      }
-      s1 += aj1[j1] * ai[j1];
-      const double uj = ai[j], uj1 = ai[j1];
-      for (std::int32_t k = 1; k < j; ++k) g[k] = (g[k] + aj[k] * uj) + aj1[k] * uj1;
-      g[j] = s + aj1[j] * uj1;
-      g[j1] = s1;
-    }
-    if (row == l) {
-      const std::int32_t j = row;
-      if (u) bringUpToDate(j);
-      a(j, i) = ai[j] / hi;
-      const double* aj = t.Column(j);
-      long double s = 0.0L;
-      for (std::int32_t k = 1; k <= j; ++k) s += aj[k] * ai[k];
-      g[j] = s;
-      const double uj = ai[j];
-      for (std::int32_t k = 1; k < j; ++k) g[k] += aj[k] * uj;
-    }
+      AddRowProducts(t, ai, first, last, g);
+    });
+    team.ForEach(PiecesOf(l), [&](std::int32_t piece) {
+      const std::int32_t first = piece * kRowsPerPiece + 1;
+      AddColumnProducts(t, ai, first, std::min(l, first + kRowsPerPiece - 1), l, g);
+    });
     long double f = 0.0L;
     for (std::int32_t j = 1; j <= l; ++j) {
       pending[j] = g[j] / hi;
@@ -139,11 +231,18 @@ void ReduceToTridiagonal(LMatrix& t, std::int32_t n, LVector& d, LVector& e, LVe
     }
     const long double hh = f / (hi + hi);
     for (std::int32_t j = 1; j <= l; ++j) pending[j] -= hh * ai[j];
-    u = ai;
+    owed = {ai, &pending};
   }
   h[1] = 0.0L;
   e[1] = 0.0L;
   for (std::int32_t i = 1; i <= n; ++i) d[i] = t(i, i);
+}
+
+// Threads for the reduction of a matrix of order n: a few hundred rows a
+// thread at least, as a step's work is shared out anew for every row.
+std::int32_t ReductionThreads(std::int32_t n) {
+  constexpr std::int32_t kRowsPerThread = 200;
+  return std::clamp(n / kRowsPerThread, 1, rtl::WorkerLimit());
 }
 
 // Forms the orthogonal transformation of the reduction, Q = P_n···P_3 with
@@ -171,13 +270,11 @@ void FormTransformation(LMatrix& t, std::int32_t n, const LVector& h) {
   }
 }
 
-// Columns `columns` of Q·R₁···R_T, where Q is the transformation of the
-// reduction (its vectors still in t, transposed) and R the recorded
-// rotations, as the columns 1.. of z.
-void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, const matrixu::PlaneRotations& rotations,
-                 const std::vector<std::int32_t>& columns, LMatrix& z) {
-  std::vector<long double> x;
-  rotations.ProductColumns(columns, x, n, {0.85L, 0.9L});
+// Q·x for the vectors x (each of n entries, one after the other), where Q is
+// the transformation of the reduction (its vectors still in t, transposed),
+// as the columns 1.. of z.
+void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, std::vector<long double>& x, LMatrix& z) {
+  const std::size_t count = x.size() / static_cast<std::size_t>(n);
   matrixu::DecompositionProgress progress(0.9L, 1.0L);
   const auto length = static_cast<std::size_t>(n);
   std::vector<double> scaled(length + 1);
@@ -186,26 +283,32 @@ void FormVectors(const LMatrix& t, std::int32_t n, const LVector& h, const matri
     if (h[i] == 0.0L) continue;
     progress.Report(static_cast<long double>(i) * i / (static_cast<long double>(n) * n));
     const std::int32_t l = i - 1;
-    const double* u = t.Column(i);  // u[k] = a(i, k)
+    const double* u = t.Column(i);                                                        // u[k] = a(i, k)
     for (std::int32_t k = 1; k <= l; ++k) scaled[static_cast<std::size_t>(k)] = t(i, k);  // a(k, i) = u_k / h
-    matrixu::ReflectVectors(x.data(), length, columns.size(), u, scaled.data(), 1, l,
-                            [](long double s) { return -s; });
+    matrixu::ReflectVectors(x.data(), length, count, u, scaled.data(), 1, l, [](long double s) { return -s; });
   }
-  for (std::size_t j = 0; j < columns.size(); ++j) {
+  for (std::size_t j = 0; j < count; ++j) {
     double* column = z.Column(static_cast<std::int32_t>(j) + 1);
     for (std::size_t k = 0; k < length; ++k) column[k + 1] = static_cast<double>(x[j * length + k]);
   }
 }
 
-// QL iterations with implicit shifts on the tridiagonal (d, e); the rotations
-// that carry the vectors along are recorded, not applied.
-void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& rotations) {
-  AbortCheck();
+// Moves the sub-diagonal e[2..n] to e[1..n-1], where the QL iterations take it.
+void ShiftSubdiagonal(LVector& e, std::int32_t n) {
   if (n > 1) {
     for (std::int32_t i = 2; i <= n; ++i) e[i - 1] = e[i];
     e[n] = 0.0L;
   }
-  for (std::int32_t l = 1; l <= n; ++l) {
+}
+
+// QL iterations with implicit shifts on the tridiagonal (d, e) for the
+// eigenvalues first..last in turn; each rotation that carries the vectors
+// along goes to rotate(p, q, c, s), which records it. beforeIteration() runs
+// before each iteration: the abort check, where the user's thread iterates.
+template <class Rotate, class BeforeIteration>
+void QlIterations(LVector& d, LVector& e, std::int32_t n, std::int32_t first, std::int32_t last, Rotate rotate,
+                  BeforeIteration beforeIteration) {
+  for (std::int32_t l = first; l <= last; ++l) {
     for (int iter = 0;; ++iter) {
       std::int32_t m = l;
       for (; m <= n - 1; ++m) {
@@ -213,7 +316,7 @@ void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& r
         if (std::fabs(e[m]) + dd == dd) break;
       }
       if (m == l) break;
-      AbortCheck();
+      beforeIteration();
       if (iter == 30) throw E_Morvapc_Algebra("Problem with convergence in TQLI");
       long double g = (d[l + 1] - d[l]) / (2.0L * e[l]);
       long double r = std::sqrt(g * g + 1.0L);
@@ -240,7 +343,7 @@ void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& r
         p = s * r;
         d[i + 1] = g + p;
         g = c * r - b;
-        rotations.Add(i + 1, i, c, s);
+        rotate(i + 1, i, c, s);
       }
       d[l] -= p;
       e[l] = g;
@@ -248,6 +351,92 @@ void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& r
     }
   }
 }
+
+// QL iterations on the tridiagonal (d, e); the rotations that carry the
+// vectors along are recorded, not applied.
+void TqliWork(LVector& d, LVector& e, std::int32_t n, matrixu::PlaneRotations& rotations) {
+  AbortCheck();
+  ShiftSubdiagonal(e, n);
+  QlIterations(
+      d, e, n, 1, n,
+      [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); },
+      AbortCheck);
+}
+
+// The QL iterations when only a few vectors are formed. Their rotations, some
+// n² of 40 bytes each, would not all fit in memory at once for a large
+// matrix. So the iterations run once for the eigenvalues, keeping the state
+// (d, e) where each stretch of some 64·n rotations begins; then once more,
+// stretch by stretch from the last back to the first, each stretch recording
+// its rotations to turn the vectors with before they are dropped. The
+// iterations repeat exactly, so the vectors are those of one long record.
+class QlInStretches {
+ public:
+  // The eigenvalues in d, unordered.
+  void Iterate(LVector& d, LVector& e, std::int32_t n) {
+    AbortCheck();
+    ShiftSubdiagonal(e, n);
+    const std::size_t stretch = 64 * static_cast<std::size_t>(n);
+    std::size_t rotations = stretch;
+    for (std::int32_t l = 1; l <= n; ++l) {
+      if (rotations >= stretch) {
+        starts_.push_back({l, d, e});
+        rotations = 0;
+      }
+      QlIterations(
+          d, e, n, l, l, [&rotations](std::int32_t, std::int32_t, long double, long double) { ++rotations; },
+          AbortCheck);
+    }
+  }
+
+  // The columns c of R₁···R_T for c in columns, one after the other in x.
+  // The team replays a few stretches side by side while one of its threads
+  // turns the vectors with the stretches replayed before them.
+  void ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x, std::int32_t n,
+                      rtl::WorkerTeam& team, matrixu::DecompositionProgress progress) const {
+    constexpr std::size_t kStretchesAtOnce = 3;
+    matrixu::PlaneRotations::ColumnProduct product(columns, n);
+    const std::size_t batch = std::min(static_cast<std::size_t>(team.Size()), kStretchesAtOnce);
+    std::vector<matrixu::PlaneRotations> replayed(batch), turning(batch);
+    std::size_t toTurn = 0;  // stretches waiting in turning, the later first
+    for (std::size_t end = starts_.size(); end > 0 || toTurn > 0;) {
+      progress.Report(1.0L - static_cast<long double>(end) / static_cast<long double>(starts_.size()));
+      AbortCheck();
+      const std::size_t taken = std::min(batch, end);
+      team.ForEach(static_cast<std::int32_t>(taken) + 1, [&](std::int32_t piece) {
+        if (piece == 0) {
+          for (std::size_t k = 0; k < toTurn; ++k) product.Turn(turning[k]);
+        } else {
+          const auto k = static_cast<std::size_t>(piece - 1);
+          Replay(end - 1 - k, n, replayed[k]);
+        }
+      });
+      std::swap(replayed, turning);
+      toTurn = taken;
+      end -= taken;
+    }
+    product.Take(x);
+  }
+
+ private:
+  // Records the rotations of stretch k.
+  void Replay(std::size_t k, std::int32_t n, matrixu::PlaneRotations& rotations) const {
+    LVector d = starts_[k].d, e = starts_[k].e;
+    const std::int32_t last = k + 1 < starts_.size() ? starts_[k + 1].l - 1 : n;
+    rotations.Clear();
+    QlIterations(
+        d, e, n, starts_[k].l, last,
+        [&rotations](std::int32_t p, std::int32_t q, long double c, long double s) { rotations.Add(p, q, c, s); },
+        [] {});
+  }
+
+  // The state in which the iterations for eigenvalue l begin.
+  struct Start {
+    std::int32_t l;
+    LVector d, e;
+  };
+  std::vector<Start> starts_;
+};
 
 // Selection sort into decreasing order; among equal largest remaining values
 // the one with the highest index moves up. exchange(i, k) carries the
@@ -313,36 +502,43 @@ void EigenPipeline(std::int32_t n, Rect_mx& a, vect_mx& d, std::int32_t option, 
   LVector values(n), e(n), h(n);
   const rtl::ScopeExit storeValues([&] { values.StoreTo(d, n); });
   const bool everyVector = FormsEveryVector(n, vectors);
-  ReduceToTridiagonal(z, n, values, e, h, everyVector ? matrixu::DecompositionProgress(0.0L, 0.3L)
-                                                      : matrixu::DecompositionProgress(0.0L, 0.85L));
-  matrixu::PlaneRotations rotations;
+  rtl::WorkerTeam team(ReductionThreads(n));
+  ReduceToTridiagonal(
+      z, n, values, e, h, team,
+      everyVector ? matrixu::DecompositionProgress(0.0L, 0.3L) : matrixu::DecompositionProgress(0.0L, 0.85L));
+  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+  for (std::int32_t i = 1; i <= n; ++i) order[static_cast<std::size_t>(i - 1)] = i;
+  auto sortValues = [&] {
+    SortEigenWork(values, n, [&](std::int32_t i, std::int32_t k) {
+      std::swap(order[static_cast<std::size_t>(i - 1)], order[static_cast<std::size_t>(k - 1)]);
+    });
+    order.resize(static_cast<std::size_t>(vectors));
+  };
+  LMatrix formed(n, vectors);
   if (everyVector) {
     FormTransformation(z, n, h);
     TransposeInPlace(z, n);
-    const rtl::ScopeFail storeVectors([&] { z.StoreTo(a, n, n); });
-    const rtl::ScopeExit turn([&] { rotations.TurnColumns(z, n, {0.35L, 1.0L}); });
-    TqliWork(values, e, n, rotations);
-  } else {
-    TqliWork(values, e, n, rotations);
-  }
-  std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-  for (std::int32_t i = 1; i <= n; ++i) order[static_cast<std::size_t>(i - 1)] = i;
-  SortEigenWork(values, n, [&](std::int32_t i, std::int32_t k) {
-    std::swap(order[static_cast<std::size_t>(i - 1)], order[static_cast<std::size_t>(k - 1)]);
-  });
-  if (everyVector) {
-    LMatrix sorted(n, n);
+    {
+      matrixu::PlaneRotations rotations;
+      const rtl::ScopeFail storeVectors([&] { z.StoreTo(a, n, n); });
+      const rtl::ScopeExit turn([&] { rotations.TurnColumns(z, n, {0.35L, 1.0L}); });
+      TqliWork(values, e, n, rotations);
+    }
+    sortValues();
     for (std::int32_t j = 1; j <= vectors; ++j)
-      std::copy_n(z.Column(order[static_cast<std::size_t>(j - 1)]) + 1, n, sorted.Column(j) + 1);
-    z = std::move(sorted);
+      std::copy_n(z.Column(order[static_cast<std::size_t>(j - 1)]) + 1, n, formed.Column(j) + 1);
   } else {
-    order.resize(static_cast<std::size_t>(vectors));
-    LMatrix formed(n, n);
-    FormVectors(z, n, h, rotations, order, formed);
-    z = std::move(formed);
+    QlInStretches ql;
+    ql.Iterate(values, e, n);
+    sortValues();
+    std::vector<long double> x;
+    ql.ProductColumns(order, x, n, team, {0.85L, 0.9L});
+    FormVectors(z, n, h, x, formed);
   }
-  ScaleEigenvectorsWork(n, vectors, z, values, option, tol, count);
-  z.StoreTo(a, n, n);
+  ScaleEigenvectorsWork(n, vectors, formed, values, option, tol, count);
+  formed.StoreTo(a, n, vectors);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = vectors + 1; j <= n; ++j) a.putxij(i, j, 0.0);
 }
 
 }  // namespace
@@ -366,7 +562,8 @@ void Tred2(Rect_mx& a, std::int32_t n, vect_mx& d, vect_mx& e) {
   RefuseEmptyOrder(n);
   LMatrix t = TransposedCopy(a, n);
   LVector dw(n), ew(n), h(n);
-  ReduceToTridiagonal(t, n, dw, ew, h);
+  rtl::WorkerTeam team(ReductionThreads(n));
+  ReduceToTridiagonal(t, n, dw, ew, h, team);
   FormTransformation(t, n, h);
   TransposeInPlace(t, n);
   t.StoreTo(a, n, n);

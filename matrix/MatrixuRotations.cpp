@@ -56,35 +56,44 @@ void matrixu::PlaneRotations::TurnColumns(LMatrix& z, std::int32_t rows, Decompo
   }
 }
 
-void matrixu::PlaneRotations::ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x,
-                                             std::int32_t rows, DecompositionProgress progress) const {
-  const std::size_t length = static_cast<std::size_t>(rows), count = columns.size();
-  // The vectors side by side (entry i of every vector together), so that each
-  // rotation takes all of them at once: their sums run independently. Each
-  // turn is evaluated in extended precision and stored as a double, as when
-  // the rotations turn a whole matrix.
-  std::vector<double> side(length * count, 0.0);
-  for (std::size_t j = 0; j < count; ++j) side[static_cast<std::size_t>(columns[j] - 1) * count + j] = 1.0;
-  // R₁···R_T e = R₁(···(R_T e)): the rotations from the last to the first,
-  // each as it acts on a column vector.
-  for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk) {
-    progress.Report(static_cast<long double>(chunk - chunks_.rbegin()) / static_cast<long double>(chunks_.size()));
+matrixu::PlaneRotations::ColumnProduct::ColumnProduct(const std::vector<std::int32_t>& columns, std::int32_t rows)
+    : count_(columns.size()), rows_(static_cast<std::size_t>(rows)), side_(rows_ * count_, 0.0) {
+  for (std::size_t j = 0; j < count_; ++j) side_[static_cast<std::size_t>(columns[j] - 1) * count_ + j] = 1.0;
+}
+
+// R₁···R_T v = R₁(···(R_T v)): the rotations from the last to the first, each
+// as it acts on a column vector. Each turn is evaluated in extended precision
+// and stored as a double, as when the rotations turn a whole matrix.
+void matrixu::PlaneRotations::ColumnProduct::Turn(const PlaneRotations& stretch, DecompositionProgress progress) {
+  const auto& chunks = stretch.chunks_;
+  for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+    progress.Report(static_cast<long double>(chunk - chunks.rbegin()) / static_cast<long double>(chunks.size()));
     for (std::size_t t = chunk->index.size(); t-- > 0;) {
-      double* yp = side.data() + static_cast<std::size_t>(chunk->index[t].p - 1) * count;
-      double* yq = side.data() + static_cast<std::size_t>(chunk->index[t].q - 1) * count;
+      double* yp = side_.data() + static_cast<std::size_t>(chunk->index[t].p - 1) * count_;
+      double* yq = side_.data() + static_cast<std::size_t>(chunk->index[t].q - 1) * count_;
       if (yp == yq) {
-        for (std::size_t j = 0; j < count; ++j) yp[j] = -yp[j];
+        for (std::size_t j = 0; j < count_; ++j) yp[j] = -yp[j];
         continue;
       }
       const long double c = chunk->cs[t].c, s = chunk->cs[t].s;
-      for (std::size_t j = 0; j < count; ++j) {
+      for (std::size_t j = 0; j < count_; ++j) {
         const long double p = yp[j], q = yq[j];
         yp[j] = static_cast<double>(c * p - s * q);
         yq[j] = static_cast<double>(s * p + c * q);
       }
     }
   }
-  x.resize(length * count);
-  for (std::size_t i = 0; i < length; ++i)
-    for (std::size_t j = 0; j < count; ++j) x[j * length + i] = side[i * count + j];
+}
+
+void matrixu::PlaneRotations::ColumnProduct::Take(std::vector<long double>& x) const {
+  x.resize(rows_ * count_);
+  for (std::size_t i = 0; i < rows_; ++i)
+    for (std::size_t j = 0; j < count_; ++j) x[j * rows_ + i] = side_[i * count_ + j];
+}
+
+void matrixu::PlaneRotations::ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x,
+                                             std::int32_t rows, DecompositionProgress progress) const {
+  ColumnProduct product(columns, rows);
+  product.Turn(*this, progress);
+  product.Take(x);
 }

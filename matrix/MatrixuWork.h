@@ -8,12 +8,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "matrix/Matrixob.h"
 
 namespace matrixu {
+
+// Zeroed storage of count doubles. Large blocks lie in the system's huge
+// pages where it gives them: the eigen-analysis reads down its columns, one
+// element from each column in turn, and in small pages each would cost a
+// look-up of its own.
+class WorkStorage {
+ public:
+  explicit WorkStorage(std::size_t count);
+  double* data() { return data_.get(); }
+  const double* data() const { return data_.get(); }
+
+ private:
+  struct Free {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double[], Free> data_;
+};
 
 // A 1-based matrix of doubles stored column by column, so that the hot loops,
 // which run down columns, touch contiguous memory.
@@ -23,8 +41,8 @@ class LMatrix {
       : rows_(rows), data_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
 
   std::int32_t Rows() const { return rows_; }
-  double& operator()(std::int32_t i, std::int32_t j) { return data_[Offset(i, j)]; }
-  double operator()(std::int32_t i, std::int32_t j) const { return data_[Offset(i, j)]; }
+  double& operator()(std::int32_t i, std::int32_t j) { return data_.data()[Offset(i, j)]; }
+  double operator()(std::int32_t i, std::int32_t j) const { return data_.data()[Offset(i, j)]; }
   // Column j as a 1-based array: Column(j)[i] is (i, j).
   double* Column(std::int32_t j) { return data_.data() + Offset(1, j) - 1; }
   const double* Column(std::int32_t j) const { return data_.data() + Offset(1, j) - 1; }
@@ -53,7 +71,7 @@ class LMatrix {
   }
 
   std::int32_t rows_;
-  std::vector<double> data_;
+  WorkStorage data_;
 };
 
 // A 1-based vector of long doubles.
@@ -121,6 +139,29 @@ class PlaneRotations {
   // the other, each an array of rows entries.
   void ProductColumns(const std::vector<std::int32_t>& columns, std::vector<long double>& x, std::int32_t rows,
                       DecompositionProgress progress = {}) const;
+
+  // The same in parts, for rotations recorded a stretch at a time from the
+  // last stretch back to the first: vectors.Turn(R) for each stretch, then
+  // vectors.Take(x). Vectors are unit vectors e_c at the start.
+  class ColumnProduct {
+   public:
+    ColumnProduct(const std::vector<std::int32_t>& columns, std::int32_t rows);
+    // v := R₁···R_T·v for the rotations of a stretch.
+    void Turn(const PlaneRotations& stretch, DecompositionProgress progress = {});
+    void Take(std::vector<long double>& x) const;
+
+   private:
+    std::size_t count_;
+    std::size_t rows_;
+    // Entry i of every vector together, so that each rotation takes all of
+    // them at once: their sums run independently.
+    std::vector<double> side_;
+  };
+
+  std::size_t Count() const {
+    return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + chunks_.back().index.size();
+  }
+  void Clear() { chunks_.clear(); }
 
  private:
   // Rotations are kept in chunks few enough to stay in the cache while every

@@ -97,26 +97,65 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> MessageLines(std::string_view message, int width,
-                                      const std::function<int(std::string_view)>& widthOf, std::size_t maxLines) {
-  std::vector<std::string> lines;
+namespace {
+
+// The message's paragraphs (the texts between its line breaks), each broken
+// into lines no wider than `width`.
+std::vector<std::vector<std::string>> Paragraphs(std::string_view message, int width,
+                                                 const std::function<int(std::string_view)>& widthOf) {
+  std::vector<std::vector<std::string>> paragraphs;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = message.find('\n', start);
     std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    for (std::string& part : BrokenLines(line, width, widthOf, " /")) lines.push_back(std::move(part));
+    paragraphs.push_back(BrokenLines(line, width, widthOf, " /"));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  maxLines = std::max<std::size_t>(maxLines, 3);
-  if (lines.size() <= maxLines) return lines;
-  const std::size_t headCount = (maxLines - 1) / 2;
-  const std::size_t tailCount = maxLines - 1 - headCount;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(headCount),
-              lines.end() - static_cast<std::ptrdiff_t>(tailCount));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(headCount), std::string(kElision));
-  return lines;
+  return paragraphs;
+}
+
+// The first and last of the lines, `kept` of them, a line kElision between
+// them standing for those left out.
+std::vector<std::string> EndsKept(const std::vector<std::string>& lines, std::size_t kept) {
+  if (lines.size() <= kept) return lines;
+  const std::size_t headCount = (kept - 1) / 2;
+  const std::size_t tailCount = kept - 1 - headCount;
+  std::vector<std::string> ends(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(headCount));
+  ends.emplace_back(kElision);
+  ends.insert(ends.end(), lines.end() - static_cast<std::ptrdiff_t>(tailCount), lines.end());
+  return ends;
+}
+
+// The shortest a long paragraph is made: its first line, the mark and its last line.
+constexpr std::size_t kShortestParagraph = 3;
+
+}  // namespace
+
+std::vector<std::string> MessageLines(std::string_view message, int width,
+                                      const std::function<int(std::string_view)>& widthOf, std::size_t maxLines) {
+  const std::vector<std::vector<std::string>> paragraphs = Paragraphs(message, width, widthOf);
+  maxLines = std::max(maxLines, kShortestParagraph);
+  // The longest paragraph gives up a line until the message fits, or until
+  // none is longer than the shortest a paragraph is made.
+  std::vector<std::size_t> kept;
+  std::size_t total = 0;
+  for (const auto& lines : paragraphs) {
+    kept.push_back(lines.size());
+    total += lines.size();
+  }
+  while (total > maxLines) {
+    const auto longest = std::max_element(kept.begin(), kept.end());
+    if (*longest <= kShortestParagraph) break;
+    --*longest;
+    --total;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    for (std::string& line : EndsKept(paragraphs[i], kept[i])) lines.push_back(std::move(line));
+  }
+  return EndsKept(lines, maxLines);
 }
 
 }  // namespace plat

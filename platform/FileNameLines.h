@@ -27,14 +27,18 @@ std::vector<std::string> FileNameLines(std::string_view name, int width,
                                        const std::function<int(std::string_view)>& widthOf, std::size_t maxLines);
 inline constexpr std::string_view kElision = "...";
 
-// A message as a box shows it, on at most `maxLines` lines (at least three)
-// no wider than `width`: each of its lines broken after the last blank or '/'
-// that fits, and a word wider than a line (a long file name, say) cut between
-// two characters. A message that needs more lines keeps its first and last
-// ones, with a line kElision for those left out.
 // The lines as one text, a line break ("\n") between two.
 std::string JoinedLines(const std::vector<std::string>& lines);
 
+// A message as a box shows it, on at most `maxLines` lines (at least three)
+// no wider than `width`: each of its paragraphs (the texts between its line
+// breaks) broken after the last blank or '/' that fits, and a word wider than
+// a line (a long file name, say) cut between two characters. A message that
+// needs more lines shortens its longest paragraphs, each keeping its first and
+// last lines with a line kElision for those left out, so that a short one (the
+// reason between a long command and a long name) shows whole. When every
+// paragraph is down to three lines and more are needed, the message keeps its
+// first and last lines alike.
 std::vector<std::string> MessageLines(std::string_view message, int width,
                                       const std::function<int(std::string_view)>& widthOf, std::size_t maxLines);
 

@@ -119,6 +119,8 @@ class Edit : public Control, public KeyHooks {
   EditBorder Border() const { return border_; }
   std::function<void()> OnChange;
   std::function<void()> OnDblClick;
+  // Typing or a paste went beyond the edit's length: what went beyond was dropped.
+  std::function<void()> OnFull;
 
  private:
   EditBorder border_ = EditBorder::Lowered3D;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t MaxProfileText = 255;
 constexpr std::string_view PlacementSection = "WinPos";
 
 std::array<std::int32_t*, 10> Fields(TWindowPlacement& p) {
@@ -27,7 +26,6 @@ std::string TProfile2::Text() {
   lastText_.clear();
   if (Addressed()) {
     lastText_ = plat::ReadProfileString(FileName, Section, Entry).value_or(DefaultText);
-    if (lastText_.size() > MaxProfileText) lastText_.resize(MaxProfileText);
   }
   return lastText_;
 }

@@ -17,8 +17,9 @@ class TProfile2 {
   // Returned by Text() when the key is missing.
   std::string DefaultText;
 
-  // The key's value (at most 255 characters), DefaultText when the key is
-  // missing, and an empty text unless FileName, Section and Entry are all set.
+  // The key's value, whole however long (it is written back at exit, so a
+  // value cut here would be lost), DefaultText when the key is missing, and an
+  // empty text unless FileName, Section and Entry are all set.
   std::string Text();
   // Writes the key; an empty text removes it. Nothing happens unless FileName,
   // Section and Entry are all set.

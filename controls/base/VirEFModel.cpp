@@ -88,6 +88,7 @@ bool ExtendsSelection(std::uint16_t command) {
 bool KeepsSelection(std::uint16_t command, bool shift) {
   if (ExtendsSelection(command)) return true;
   switch (command) {
+    case ccCopy:  // a copy changes nothing in the field
     case ccRestore:
     case efc::MouseMove:
     case efc::DoubleClick: return true;
@@ -462,6 +463,10 @@ bool EntryFieldModel::KeyCommand(std::uint16_t command) {
     msg.fromKeyboard = true;
     ExecuteCommand(msg, command);
   }
+  // A key bound to a command is taken by it, whatever the editor made of the
+  // command: the character the key types besides (Ctrl+C's control character)
+  // never reaches the text, where refused it would still drop the selection.
+  if (command != ccNotCommand) SetCharacterFlags(false, CharacterAllowed());
   return true;
 }
 

@@ -65,9 +65,10 @@ std::string EntryErrorText(std::uint16_t code, std::string_view storedText);
 bool RefusedWhenReadOnly(std::uint16_t command);
 // The six commands that extend the selection.
 bool ExtendsSelection(std::uint16_t command);
+
 // The commands after which an editor keeps the selection instead of
-// collapsing it to the caret: the extend commands, ccRestore, a drag, a
-// double click and a Shift-click.
+// collapsing it to the caret: the extend commands, a copy, ccRestore, a drag,
+// a double click and a Shift-click.
 bool KeepsSelection(std::uint16_t command, bool shift);
 
 enum TZeroDisplay : std::uint8_t { zdShow, zdHide, zdHideUntilModified };

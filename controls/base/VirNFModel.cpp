@@ -352,8 +352,8 @@ void NumericFieldModel::ExecuteEditCommand(TEditMsg& msg, std::uint16_t command)
   SetCharacterFlags(false, false);
   if (SelectsAll(command))
     SetSelectionRaw(0, static_cast<int>(GetText().size()));
-  else if (command != ccRestore && command != efc::MouseDown && !refused)
-    SetSelectionRaw(CaretPos(), CaretPos());
+  else if (command != ccRestore && command != efc::MouseDown && command != ccCopy && !refused)
+    SetSelectionRaw(CaretPos(), CaretPos());  // a copy changes nothing, its selection included
   const bool changed = edit && (taken || buffer_ != startBuffer || negative_ != startNegative);
   if (changed) {
     RebuildText();

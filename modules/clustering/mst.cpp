@@ -10,7 +10,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "matrix/MatrixList.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -122,7 +122,7 @@ void MstCompute(TMstRun& run) {
   {
     Sym_mx d(header.type, n, header.missingCode, header.missingValue);
     Read(d, *run.in);
-    WarnOfMarkedInput(MarkedPairsOf(d), &labels, similarity);
+    WarnOfMarkedInput(ScanForMark(d, false), &labels, similarity);
     MstPrim(d, similarity, graph);
   }
   ListLinks(graph, labels);

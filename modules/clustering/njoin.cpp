@@ -10,7 +10,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/njoinTree.h"
 #include "modules/clustering/treeNodes.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -129,8 +129,8 @@ class TNjoinDataSet {
     if (n() > 150) ListingWriteLine(" -- actually, quite a while!");
     Sym_mx d(header_.type, n());
     Read(d, input_);
-    WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
-    WarnOfMarkedDiagonal(d, labels_.get());
+    // The diagonal enters the branch lengths.
+    WarnOfMarkedInput(ScanForMark(d, true), labels_.get(), Similarity());
     if (Similarity()) d.Scale(-1.0);
     FindTrees(d);
   }

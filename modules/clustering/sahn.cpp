@@ -11,7 +11,7 @@
 #include "modules/clustering/keptTrees.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnTiedTrees.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -120,7 +120,7 @@ class TSahnDataSet {
     }
     Sym_mx d(header_.type, n());
     Read(d, input_);
-    WarnOfMarkedInput(MarkedPairsOf(d), labels_.get(), Similarity());
+    WarnOfMarkedInput(ScanForMark(d, false), labels_.get(), Similarity());
     if (Similarity()) d.Scale(-1.0);
     ListOutputFile(output_ ? values_.output : std::string(), "Results will be stored in file: ");
     if (values_.FindTies()) {

@@ -2,30 +2,27 @@
 //
 // The joins, levels and tie flag are those of the plain algorithm, which
 // walks the live clusters in the order of the active list; this one reads the
-// packed triangle row by row wherever it can. A cluster's values to the
-// clusters with higher numbers lie in a column, a row apart each, and walking
-// them costs a cache miss per value once the triangle outgrows the cache:
+// packed triangle in memory order wherever it can and keeps the walk's order
+// only where it decides among equal values, by each cluster's place in the
+// list:
 // - The first search visits the pairs row by row. Each cluster still meets
 //   its values in the plain order, so its nearest neighbour and tie flag come
 //   out the same; the smallest value of all is found afterwards.
-// - A join computes the new values in memory order, then does the
-//   bookkeeping in the order of the active list.
-// - Every cluster keeps the smallest values of its row and of its column.
-//   Finding its nearest neighbour again takes their minimums; a row or column
-//   is read only when its minimum is no longer known. When more than one
-//   cluster holds the smallest value, the order of the active list decides,
-//   so those values are scanned in that order.
+// - A join computes the new values in memory order, one loop per method, and
+//   then settles each cluster; only the clusters whose nearest neighbour was
+//   one of the pair are searched again, mostly from the smallest values kept
+//   for each column.
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
 #include <span>
 #include <vector>
 
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
+#include "modules/clustering/sahnColumnSmallest.h"
 #include "modules/clustering/sahnNeighbours.h"
-#include "modules/clustering/sahnSmallest.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "shell/Progress.h"
@@ -70,25 +67,58 @@ void SahnRefuseGrownValues() {
       "SAHN cannot go on with this matrix and method.");
 }
 
+void SahnRefuseValue(double v, std::int32_t row, std::int32_t column) {
+  throw E_Morvapc(
+      rtl::Format("SAHN cannot cluster the value %s at row %d, column %d:\n"
+                  "values must be numbers below 9e200 in size.",
+                  rtl::FloatToStrGeneral(v, 15), row, column));
+}
+
 void SahnCheckValues(const Sym_mx& d) {
   for (std::int32_t i = 2; i <= d.n(); ++i) {
     for (std::int32_t j = 1; j < i; ++j) {
       const double v = d.getxij(i, j);
-      if (!(std::fabs(v) < kSahnNoValue)) {
-        throw E_Morvapc(
-            rtl::Format("SAHN cannot cluster the value %s at row %d, column %d:\n"
-                        "values must be numbers below 9e200 in size.",
-                        rtl::FloatToStrGeneral(v, 15), i, j));
-      }
+      if (!(std::fabs(v) < kSahnNoValue)) SahnRefuseValue(v, i, j);
     }
   }
 }
 
 namespace {
 
+// The clusters holding the smallest of the values met, in the order met.
+class TSahnHolders {
+ public:
+  double value() const { return value_; }
+  std::span<std::int32_t> otus() { return otus_; }
+
+  void Clear() {
+    value_ = kSahnNoValue;
+    otus_.clear();
+  }
+  void Take(double v, std::int32_t k) {
+    if (v < value_) {
+      value_ = v;
+      otus_.clear();
+      otus_.push_back(k);
+    } else if (v == value_) {
+      otus_.push_back(k);
+    }
+  }
+
+ private:
+  double value_ = kSahnNoValue;
+  std::vector<std::int32_t> otus_;
+};
+
 // The state of one clustering. Vectors are indexed by OTU number 1 .. n
 // (entry 0 is unused); a cluster is named by the OTU heading its chain of
 // members, and its values are those of that OTU's row and column.
+//
+// A cluster whose nearest neighbour was joined must find its nearest again:
+// it reads its row, side by side in memory (a cluster that has left the
+// clustering holds an infinite value there), and takes its column's smallest
+// values from those kept for it, reading the column only when they are used
+// up.
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options)
@@ -98,11 +128,16 @@ class TSahnClustering {
         n_(d.n()),
         chains_(n_),
         neighbours_(n_, options.tol),
-        halves_(2 * n_ + 2),
-        joined_(Slots(0.0)),
-        line_(Slots(0.0)) {
+        place_(Slots(std::int32_t{0})),
+        columns_(n_),
+        joined_(Ix(n_)),
+        oldToI_(Ix(n_)),
+        oldToJ_(Ix(n_)) {
     active_.reserve(static_cast<std::size_t>(n_));
-    for (std::int32_t k = 1; k <= n_; ++k) active_.push_back(k);
+    for (std::int32_t k = 1; k <= n_; ++k) {
+      place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
+      active_.push_back(k);
+    }
     ascending_ = active_;
   }
 
@@ -119,50 +154,38 @@ class TSahnClustering {
   }
 
  private:
+  static constexpr double kGone = std::numeric_limits<double>::infinity();
+  // How many clusters ahead a walk down a column asks for the cells it will
+  // read, a row apart each: far enough for the fetches to overlap.
+  static constexpr std::ptrdiff_t kAhead = 16;
+
   template <class T>
   std::vector<T> Slots(T value) const {
     return std::vector<T>(static_cast<std::size_t>(n_) + 1, value);
   }
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
+  using TAt = std::vector<std::int32_t>::const_iterator;
 
   // The value between k and a cluster c with a smaller number: in k's row.
   double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
 
-  // The sets of halves_: a's values to lower numbers (its row), to higher
-  // numbers (its column), and the one holding its value to b.
-  static std::int32_t Row(std::int32_t a) { return 2 * a; }
-  static std::int32_t Column(std::int32_t a) { return 2 * a + 1; }
-  static std::int32_t HalfOf(std::int32_t a, std::int32_t b) { return b < a ? Row(a) : Column(a); }
-
-  // The live clusters numbered above r, in ascending order.
-  std::vector<std::int32_t>::const_iterator LiveAbove(std::int32_t r) const {
-    return std::upper_bound(ascending_.begin(), ascending_.end(), r);
-  }
-
   // --- The first search ---
 
   // The nearest neighbour of every OTU and the smallest value of all; ties
-  // within the tolerance. The pairs of row 1 come first, then the others row
-  // by row. A cluster meets its values in the same order as in a walk by
-  // columns, so only the smallest value of all, which the walk by columns
-  // updates after each of its rows, is folded afterwards.
+  // within the tolerance. The pairs are visited row by row, each row checked
+  // before it is taken in. Every OTU meets its values in the same order as
+  // in the walk by columns that row 1 starts (its value to OTU 1 first, then
+  // to the others by number), so only the smallest value of all, which that
+  // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
-    for (std::int32_t k = 2; k <= n_; ++k) {
-      const double v = Cell(k, 1);
-      neighbours_.TakeRowOne(k, v);
-      halves_.Offer(Column(1), v, k);
-      halves_.Offer(Row(k), v, 1);
+    for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
+    for (std::int32_t h = 2; h <= n_; ++h) {
+      const std::span<const double> row = d_.Row(h).first(Ix(h) - 1);
+      CheckRow(h, row);
+      neighbours_.TakeFirstRow(h, row);
+      columns_.OfferRow(h, row);
     }
     neighbours_.FinishRowOne();
-    for (std::int32_t h = 3; h <= n_; ++h) {
-      const std::span<const double> row = d_.Row(h);
-      for (std::int32_t lo = 2; lo < h; ++lo) {
-        const double v = row[Ix(lo) - 1];
-        neighbours_.TakeFirst(lo, h, v);
-        halves_.Offer(Column(lo), v, h);
-        halves_.Offer(Row(h), v, lo);
-      }
-    }
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
     // neighbour of the OTU p picked in row 1, as far as it matters: it can
@@ -170,8 +193,23 @@ class TSahnClustering {
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
   }
 
+  // Raises E_Morvapc for the first value of row h that is no number below
+  // 9e200 in size.
+  static void CheckRow(std::int32_t h, std::span<const double> row) {
+    bool inRange = true;
+    for (double v : row) inRange &= std::fabs(v) < kSahnNoValue;
+    if (inRange) return;
+    const auto bad = std::find_if(row.begin(), row.end(), [](double v) { return !(std::fabs(v) < kSahnNoValue); });
+    SahnRefuseValue(*bad, h, static_cast<std::int32_t>(bad - row.begin()) + 1);
+  }
+
   // --- A join ---
 
+  // Joins the pair holding the smallest value into the smaller of the two.
+  // One pass over the live clusters computes their values to the joined
+  // cluster, another settles every cluster whose neighbour is still live and
+  // keeps the columns' smallest values up to date; those that lost their
+  // neighbour are searched again once j has left the active list.
   void Join() {
     const std::int32_t p = neighbours_.p();
     if (!(neighbours_.g() < kSahnNoValue) || p == 0) SahnRefuseGrownValues();
@@ -180,119 +218,183 @@ class TSahnClustering {
     const std::int32_t ni = chains_.size(i);
     const std::int32_t nj = chains_.size(j);
     const double v = chains_.Join(i, j, neighbours_.g(), info_.centroid);
-    ComputeJoinedValues(i, j, TSahnUpdate(options_, v, ni, nj));
+    const TSahnUpdate update(options_, v, ni, nj);
 
-    neighbours_.StartJoin(i, j);
-    research_.clear();
-    std::size_t jPosition = 0;
-    for (std::size_t a = 0; a < active_.size(); ++a) {
-      const std::int32_t k = active_[a];
-      if (k == j) jPosition = a;
-      if (k == i || k == j) continue;
-      const double value = joined_[Ix(k)];
-      if (!(std::fabs(value) < kSahnNoValue)) SahnRefuseGrownValues();
-      if (neighbours_.TakeJoined(k, i, j, value)) research_.push_back(k);
+    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
+    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
+    ComputeJoined(i, j, update, atI, atJ);
+
+    TSahnNearest nearestToI;
+    const auto byPlace = [this](std::int32_t s) { return place_[Ix(s)]; };
+    kept_.Clear();
+    lost_.clear();
+    columns_.StartRead(i);
+    // Settles k, at place a of ascending_, with its new value to i.
+    const auto settle = [&](std::size_t a) __attribute__((always_inline)) {
+      const std::int32_t k = ascending_[a];
+      const double w = joined_[a];
+      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
+        SahnRefuseGrownValues();
+      nearestToI.Take(w, k, byPlace);
+      if (neighbours_.TakeJoined(k, i, j, w)) {
+        lost_.push_back(k);
+      } else {
+        kept_.Take(neighbours_.nnDist(k), k);
+      }
+    };
+    const auto placeOfI = static_cast<std::size_t>(atI - ascending_.begin());
+    const auto placeOfJ = static_cast<std::size_t>(atJ - ascending_.begin());
+    for (std::size_t a = 0; a < placeOfI; ++a) {  // the values to i and j lie in k's column
+      const std::int32_t k = ascending_[a];
+      columns_.Remove(k, oldToI_[a], i);
+      columns_.Remove(k, oldToJ_[a], j);
+      columns_.Offer(k, joined_[a], i);
+      settle(a);
     }
-    active_[jPosition] = active_.back();
-    active_.pop_back();
-    ascending_.erase(std::lower_bound(ascending_.begin(), ascending_.end(), j));
-    for (std::int32_t r : research_) {
-      FindNearestAgain(r);
-      neighbours_.CompareWithMinimum(r);
+    for (std::size_t a = placeOfI + 1; a < placeOfJ; ++a) {  // the value to j lies in k's column
+      const std::int32_t k = ascending_[a];
+      columns_.Remove(k, oldToJ_[a], j);
+      columns_.Offer(i, joined_[a], k);
+      settle(a);
     }
+    for (std::size_t a = placeOfJ + 1; a < ascending_.size(); ++a) {
+      columns_.Offer(i, joined_[a], ascending_[a]);
+      settle(a);
+    }
+    neighbours_.SetNearest(i, nearestToI);
+    // The walk of the active list compares the clusters that kept their
+    // neighbour first, then those searched again, each in list order.
+    ByPlace(kept_.otus());
+    ByPlace(lost_);
+    Leave(j);
+    searched_.Clear();
+    for (std::int32_t r : lost_) {
+      neighbours_.SetNearest(r, NearestOf(r, i));
+      searched_.Take(neighbours_.nnDist(r), r);
+    }
+    ChooseSmallest();
     // Every live cluster's value now includes its value to i, so the smallest
     // of them is also the smallest of i's: i needs no comparison of its own.
   }
 
-  // The value of every live cluster k to the cluster made by joining i and j,
-  // stored as the value between k and i and kept in joined_. The cells are
-  // read in one pass and written in another that do nothing else, so that the
-  // fetches of cells a row apart overlap. Every k's smallest values lose j
-  // and see its new value to i; i's are taken afresh.
-  void ComputeJoinedValues(std::int32_t i, std::int32_t j, const TSahnUpdate& update) {
-    ForCellsOfPair(i, j, [this](std::int32_t k, const double& toI, const double& toJ) {
-      joined_[Ix(k)] = toI;
-      line_[Ix(k)] = toJ;
-    });
-    halves_.Clear(Row(i));
-    halves_.Clear(Column(i));
-    for (std::int32_t k : ascending_) {
-      if (k == i || k == j) continue;
-      const double value = update(joined_[Ix(k)], line_[Ix(k)]);
-      joined_[Ix(k)] = value;
-      halves_.Remove(HalfOf(k, j), j);
-      halves_.Remove(HalfOf(k, i), i);
-      halves_.Offer(HalfOf(k, i), value, i);
-      halves_.Offer(HalfOf(i, k), value, k);
+  // The value of every live cluster k but i and j to the cluster made by
+  // joining them, stored as the value of k and i and, by k's place in
+  // ascending_, in joined_; the old values of k to i and j below j in
+  // oldToI_ and oldToJ_; the value of k and j marked gone where it lies in
+  // k's row. One loop for each way the cells of k and i and of k
+  // and j lie, reading the cells a row apart some way ahead.
+  void ComputeJoined(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
+    switch (update.method()) {
+      case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(i, j, update, atI, atJ);
+      case TSahnMethod::Flexi: return ComputeJoinedBy<TSahnMethod::Flexi>(i, j, update, atI, atJ);
+      case TSahnMethod::Single: return ComputeJoinedBy<TSahnMethod::Single>(i, j, update, atI, atJ);
+      case TSahnMethod::Upgma: return ComputeJoinedBy<TSahnMethod::Upgma>(i, j, update, atI, atJ);
+      case TSahnMethod::Upgmc: return ComputeJoinedBy<TSahnMethod::Upgmc>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgma: return ComputeJoinedBy<TSahnMethod::Wpgma>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgmc: return ComputeJoinedBy<TSahnMethod::Wpgmc>(i, j, update, atI, atJ);
+      case TSahnMethod::Wpgms: return ComputeJoinedBy<TSahnMethod::Wpgms>(i, j, update, atI, atJ);
     }
-    ForCellsOfPair(i, j, [this](std::int32_t k, double& toI, const double&) { toI = joined_[Ix(k)]; });
   }
 
-  // visit(k, cell of k and i, cell of k and j) for every live k but i and j,
-  // in memory order, one loop for each way the two cells lie.
-  template <class Visit>
-  void ForCellsOfPair(std::int32_t i, std::int32_t j, Visit visit) {
+  template <TSahnMethod M>
+  void ComputeJoinedBy(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
     const std::span<double> rowI = d_.Row(i);
-    const std::span<double> rowJ = d_.Row(j);
-    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
-    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
-    for (auto k = ascending_.begin(); k != atI; ++k) visit(*k, rowI[Ix(*k) - 1], rowJ[Ix(*k) - 1]);
-    for (auto k = atI + 1; k != atJ; ++k) visit(*k, Cell(*k, i), rowJ[Ix(*k) - 1]);
-    for (auto k = atJ + 1; k != ascending_.end(); ++k) {
-      const std::span<double> row = d_.Row(*k);
-      visit(*k, row[Ix(i) - 1], row[Ix(j) - 1]);
+    const std::span<const double> rowJ = d_.Row(j);
+    const auto begin = ascending_.cbegin();
+    const auto end = ascending_.cend();
+    for (auto at = begin; at != atI; ++at) {
+      const auto a = static_cast<std::size_t>(at - begin);
+      double& toI = rowI[Ix(*at) - 1];
+      oldToI_[a] = toI;
+      oldToJ_[a] = rowJ[Ix(*at) - 1];
+      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+    }
+    for (auto at = atI + 1; at < atJ; ++at) {
+      if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
+      const auto a = static_cast<std::size_t>(at - begin);
+      double& toI = Cell(*at, i);
+      oldToJ_[a] = rowJ[Ix(*at) - 1];
+      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+    }
+    for (auto at = atJ + 1; at < end; ++at) {
+      if (end - at > kAhead) {
+        __builtin_prefetch(&Cell(at[kAhead], i));
+        __builtin_prefetch(&Cell(at[kAhead], j));
+      }
+      const std::span<double> row = d_.Row(*at);
+      double& toI = row[Ix(i) - 1];
+      double& toJ = row[Ix(j) - 1];
+      toI = joined_[static_cast<std::size_t>(at - begin)] = update.Of<M>(toI, toJ);
+      toJ = kGone;
     }
   }
 
-  // r's nearest neighbour among the live clusters. A scan in list order from
-  // r's value to the joined cluster ends at the smallest value; only where
-  // several clusters hold it does the order choose among them.
-  void FindNearestAgain(std::int32_t r) {
-    const std::optional<TSahnNearest> below = halves_.Minimum(Row(r));
-    const std::optional<TSahnNearest> above = halves_.Minimum(Column(r));
-    const TSahnNearest nearest = SahnNearer(below ? *below : ReadRow(r), above ? *above : ReadColumn(r));
-    if (nearest.tied) {
-      ScanInListOrder(r);
-      return;
-    }
-    neighbours_.SetNearest(r, nearest.otu, nearest.value);
+  void ByPlace(std::span<std::int32_t> otus) const {
+    std::sort(otus.begin(), otus.end(),
+              [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
   }
 
-  // The smallest of r's values to the live clusters numbered below it, read
-  // from its row; they are kept afresh.
-  TSahnNearest ReadRow(std::int32_t r) {
-    const std::span<const double> row = d_.Row(r);
-    halves_.Clear(Row(r));
+  // j leaves the active list: the last entry takes its place.
+  void Leave(std::int32_t j) {
+    const std::int32_t last = active_.back();
+    active_[Ix(place_[Ix(j)])] = last;
+    place_[Ix(last)] = place_[Ix(j)];
+    active_.pop_back();
+    ascending_.erase(std::lower_bound(ascending_.begin(), ascending_.end(), j));
+  }
+
+  void ChooseSmallest() {
+    const double g = std::min(kept_.value(), searched_.value());
+    holders_.clear();
+    if (kept_.value() == g) holders_.assign(kept_.otus().begin(), kept_.otus().end());
+    if (searched_.value() == g) holders_.insert(holders_.end(), searched_.otus().begin(), searched_.otus().end());
+    neighbours_.ChooseSmallest(g, holders_);
+  }
+
+  // r's nearest neighbour among the live clusters, after the join into i:
+  // where several hold its smallest value, i if it is one of them, else the
+  // first in the active list.
+  TSahnNearest NearestOf(std::int32_t r, std::int32_t i) {
+    const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
-    for (auto s = ascending_.begin(); s != ascending_.end() && *s < r; ++s) {
-      const double v = row[Ix(*s) - 1];
-      halves_.Offer(Row(r), v, *s);
-      nearest.Take(v, *s);
+    double columnSmallest = kSahnNoValue;
+    if (columns_.Smallest(r, columnSmallest, columnHolders_)) {
+      for (std::int32_t s : columnHolders_) nearest.Take(columnSmallest, s, rank);
+    } else {
+      columns_.StartRead(r);
+      for (auto s = std::upper_bound(ascending_.begin(), ascending_.end(), r); s != ascending_.end(); ++s) {
+        if (ascending_.end() - s > kAhead) __builtin_prefetch(&Cell(s[kAhead], r));
+        const double value = Cell(*s, r);
+        columns_.Offer(r, value, *s);
+        nearest.Take(value, *s, rank);
+      }
+    }
+    const std::span<const double> row = d_.Row(r).first(Ix(r) - 1);
+    const double rowSmallest = SmallestOf(row);
+    if (rowSmallest <= nearest.value) {
+      const auto otu = [&](std::span<const double>::iterator at) {
+        return static_cast<std::int32_t>(at - row.begin()) + 1;
+      };
+      for (auto at = std::find(row.begin(), row.end(), rowSmallest); at != row.end();
+           at = std::find(at + 1, row.end(), rowSmallest)) {
+        nearest.Take(rowSmallest, otu(at), rank);
+      }
     }
     return nearest;
   }
 
-  // The same for the clusters numbered above r, from its column.
-  TSahnNearest ReadColumn(std::int32_t r) {
-    halves_.Clear(Column(r));
-    TSahnNearest nearest;
-    for (auto s = LiveAbove(r); s != ascending_.end(); ++s) {
-      const double v = Cell(*s, r);
-      halves_.Offer(Column(r), v, *s);
-      nearest.Take(v, *s);
+  // The smallest of values side by side, in four independent runs.
+  static double SmallestOf(std::span<const double> values) {
+    double s0 = kGone, s1 = kGone, s2 = kGone, s3 = kGone;
+    std::size_t c = 0;
+    for (; c + 4 <= values.size(); c += 4) {
+      s0 = std::min(s0, values[c]);
+      s1 = std::min(s1, values[c + 1]);
+      s2 = std::min(s2, values[c + 2]);
+      s3 = std::min(s3, values[c + 3]);
     }
-    return nearest;
-  }
-
-  // The re-search of r as a walk of the active list, where several clusters
-  // hold r's smallest value.
-  void ScanInListOrder(std::int32_t r) {
-    for (std::int32_t s : ascending_) {
-      if (s != r) line_[Ix(s)] = s < r ? Cell(r, s) : Cell(s, r);
-    }
-    for (std::int32_t s : active_) {
-      if (s != r) neighbours_.TakeAgain(r, s, line_[Ix(s)]);
-    }
+    for (; c < values.size(); ++c) s0 = std::min(s0, values[c]);
+    return std::min(std::min(s0, s1), std::min(s2, s3));
   }
 
   Sym_mx& d_;
@@ -301,18 +403,25 @@ class TSahnClustering {
   std::int32_t n_;
   TSahnChains chains_;
   TSahnNeighbours neighbours_;
-  TSahnSmallest halves_;  // the smallest values of each cluster's row and column
   std::vector<std::int32_t> active_;
+  std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
-  std::vector<std::int32_t> research_;
-  std::vector<double> joined_;  // by OTU: the values to the cluster just joined
-  std::vector<double> line_;    // by OTU: the old values to j in a join; one cluster's values in a scan
+  TSahnColumnSmallest columns_;
+  // By place in ascending_, during a join: the values to the joined cluster,
+  // and the old values to i and to j.
+  std::vector<double> joined_;
+  std::vector<double> oldToI_;
+  std::vector<double> oldToJ_;
+  std::vector<std::int32_t> columnHolders_;
+  std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
+  TSahnHolders kept_;               // of the smallest neighbour values of the others
+  TSahnHolders searched_;           // of the smallest neighbour values of lost_
+  std::vector<std::int32_t> holders_;
 };
 
 }  // namespace
 
 TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie) {
-  SahnCheckValues(d);
   TSahnClustering clustering(d, options);
   return clustering.Run(tie);
 }

@@ -61,6 +61,9 @@ class TSahnChains {
 // Raises E_Morvapc: a join made a value of 9e200 or more in size, or no number.
 [[noreturn]] void SahnRefuseGrownValues();
 
+// Raises E_Morvapc: the value v at (row, column) cannot be clustered.
+[[noreturn]] void SahnRefuseValue(double v, std::int32_t row, std::int32_t column);
+
 // Raises E_Morvapc when an off-diagonal value is not a number or its size is
 // 9e200 or more.
 void SahnCheckValues(const Sym_mx& d);

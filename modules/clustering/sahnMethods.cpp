@@ -28,25 +28,3 @@ TSahnUpdate::TSahnUpdate(const TSahnOptions& options, double v, std::int32_t ni,
     c_ = t > 0 ? static_cast<double>(1.0L / std::sqrt(t)) : 0.0;
   }
 }
-
-double TSahnUpdate::operator()(double x, double y) const {
-  const long double lx = x;
-  const long double ly = y;
-  switch (method_) {
-    case TSahnMethod::Wpgma: return static_cast<double>((lx + ly) * 0.5L);
-    case TSahnMethod::Upgma: return static_cast<double>((ni_ * lx + nj_ * ly) / (ni_ + nj_));
-    case TSahnMethod::Single: return std::min(x, y);
-    case TSahnMethod::Complete: return std::max(x, y);
-    case TSahnMethod::Wpgmc: {
-      const long double t = ((lx * lx + ly * ly) - static_cast<long double>(v_) * v_ * 0.5L) * 0.5L;
-      return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
-    }
-    case TSahnMethod::Upgmc: {
-      const long double t = ((ni_ * lx * lx + nj_ * ly * ly) - q_) / (ni_ + nj_);
-      return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
-    }
-    case TSahnMethod::Wpgms: return static_cast<double>((lx + ly) * c_);
-    case TSahnMethod::Flexi: return static_cast<double>(beta_ * static_cast<long double>(v_) + alpha_ * (lx + ly));
-  }
-  return 0.0;
-}

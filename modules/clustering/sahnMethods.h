@@ -2,7 +2,9 @@
 // The eight methods of SAHN clustering: what each one is, and the value
 // between a cluster and the cluster made by a join, by method.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -48,7 +50,44 @@ struct TSahnOptions {
 class TSahnUpdate {
  public:
   TSahnUpdate(const TSahnOptions& options, double v, std::int32_t ni, std::int32_t nj);
-  double operator()(double x, double y) const;
+  TSahnMethod method() const { return method_; }
+
+  double operator()(double x, double y) const {
+    switch (method_) {
+      case TSahnMethod::Complete: return Of<TSahnMethod::Complete>(x, y);
+      case TSahnMethod::Flexi: return Of<TSahnMethod::Flexi>(x, y);
+      case TSahnMethod::Single: return Of<TSahnMethod::Single>(x, y);
+      case TSahnMethod::Upgma: return Of<TSahnMethod::Upgma>(x, y);
+      case TSahnMethod::Upgmc: return Of<TSahnMethod::Upgmc>(x, y);
+      case TSahnMethod::Wpgma: return Of<TSahnMethod::Wpgma>(x, y);
+      case TSahnMethod::Wpgmc: return Of<TSahnMethod::Wpgmc>(x, y);
+      case TSahnMethod::Wpgms: return Of<TSahnMethod::Wpgms>(x, y);
+    }
+    return 0.0;
+  }
+
+  // The same for a method known where the code is compiled (method() must be
+  // M), for loops over many clusters.
+  template <TSahnMethod M>
+  double Of(double x, double y) const {
+    const long double lx = x;
+    const long double ly = y;
+    if constexpr (M == TSahnMethod::Wpgma) return static_cast<double>((lx + ly) * 0.5L);
+    if constexpr (M == TSahnMethod::Upgma) return static_cast<double>((ni_ * lx + nj_ * ly) / (ni_ + nj_));
+    if constexpr (M == TSahnMethod::Single) return std::min(x, y);
+    if constexpr (M == TSahnMethod::Complete) return std::max(x, y);
+    if constexpr (M == TSahnMethod::Wpgmc) {
+      const long double t = ((lx * lx + ly * ly) - static_cast<long double>(v_) * v_ * 0.5L) * 0.5L;
+      return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
+    }
+    if constexpr (M == TSahnMethod::Upgmc) {
+      const long double t = ((ni_ * lx * lx + nj_ * ly * ly) - q_) / (ni_ + nj_);
+      return t > 0 ? static_cast<double>(std::sqrt(t)) : 0.0;
+    }
+    if constexpr (M == TSahnMethod::Wpgms) return static_cast<double>((lx + ly) * c_);
+    if constexpr (M == TSahnMethod::Flexi)
+      return static_cast<double>(beta_ * static_cast<long double>(v_) + alpha_ * (lx + ly));
+  }
 
  private:
   TSahnMethod method_;

@@ -2,21 +2,46 @@
 // The nearest-neighbour bookkeeping of a SAHN clustering with the tie check:
 // for every live cluster its smallest value to another cluster, that cluster,
 // and whether a second one was found at that value; and the smallest value of
-// all, the cluster holding it, and whether another pair ties with it. The
-// rules by which values are taken in are here; the order in which they come,
-// which decides among equal values, is the caller's.
+// all, the cluster holding it, and whether another pair ties with it.
+//
+// The first search takes its values one at a time, and the order in which
+// they come decides among equal values; that order is the caller's. A join's
+// rules are given here in a form in which no order of taking the values
+// matters: where the walk of the active list would decide among equal
+// values, the caller passes each cluster's place in that list.
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "modules/clustering/sahnClustering.h"
+
+// The smallest of values met in any order, its first holder in a given order
+// (a rank for each holder, asked for only where values are equal), and
+// whether another holds it too. Nobody holds kSahnNoValue.
+struct TSahnNearest {
+  double value = kSahnNoValue;
+  std::int32_t otu = 0;
+  bool tied = false;
+
+  // Value v of cluster s; rank(s) gives its place in the deciding order.
+  template <class Rank>
+  void Take(double v, std::int32_t s, const Rank& rank) {
+    if (v < value) {
+      *this = {v, s, false};
+    } else if (v == value) {
+      tied = true;
+      if (rank(s) < rank(otu)) otu = s;
+    }
+  }
+};
 
 class TSahnNeighbours {
  public:
   // OTUs 1 .. n; ties within tol count in the first search.
   TSahnNeighbours(std::int32_t n, double tol)
-      : tol_(tol), nnDist_(Slots(n, kSahnNoValue)), nn_(Slots(n, 0)), tie_(Slots(n, false)) {}
+      : tol_(tol), nnDist_(Slots(n, kSahnNoValue)), nn_(Slots(n, 0)), tie_(Slots(n, std::uint8_t{0})) {}
 
   double nnDist(std::int32_t k) const { return nnDist_[Ix(k)]; }
   std::int32_t nn(std::int32_t k) const { return nn_[Ix(k)]; }
@@ -54,6 +79,20 @@ class TSahnNeighbours {
     TakeFirstFrom(c, r, v);
   }
 
+  // The values of row h: to OTU 1 (TakeRowOne), then to 2 .. h - 1
+  // (TakeFirst). Most values are neither nearer nor, without a tolerance,
+  // tied, and are passed by in a tight loop.
+  void TakeFirstRow(std::int32_t h, std::span<const double> row) {
+    TakeRowOne(h, row[0]);
+    const double* nnDist = nnDist_.data();
+    const bool withTolerance = tol_ > 0;
+    for (std::int32_t lo = 2; lo < h; ++lo) {
+      const double v = row[Ix(lo) - 1];
+      if (!(v > nnDist[Ix(lo)]) || withTolerance) TakeFirstFrom(lo, h, v);
+      if (!(v > nnDist[Ix(h)]) || withTolerance) TakeFirstFrom(h, lo, v);
+    }
+  }
+
   // Row r's nearest neighbour against the smallest value so far.
   void FoldFirst(std::int32_t r) {
     if (nnDist_[Ix(r)] < g_) {
@@ -67,71 +106,44 @@ class TSahnNeighbours {
 
   // --- A join of i and j into i ---
 
-  void StartJoin(std::int32_t i, std::int32_t j) {
-    nnDist_[Ix(i)] = kSahnNoValue;
-    g_ = kSahnNoValue;
-    p_ = 0;
-    tie_[Ix(i)] = false;
-    tie_[Ix(j)] = false;
-    tieG_ = false;
+  // Cluster k (not i or j) with its new value w to i; true when k's nearest
+  // neighbour was i or j: k must be searched again, and holds w to i until
+  // then. Otherwise i becomes k's nearest neighbour only by a smaller value
+  // (it can lie below both old ones for the centroid methods and FLEXI with
+  // beta > 0); an equal one leaves the neighbour and the tie flag as they are.
+  bool TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double w) {
+    const std::size_t at = Ix(k);
+    const bool lost = nn_[at] == i || nn_[at] == j;
+    if (lost || w < nnDist_[at]) {
+      nnDist_[at] = w;
+      nn_[at] = i;
+      tie_[at] = false;
+    }
+    return lost;
   }
 
-  // Cluster k with its new value to i, in the order of the active list; true
-  // when k's nearest neighbour was i or j and must be looked for again (it is
-  // i for now). The joined cluster may become the nearest neighbour of any
-  // other k: the new value can lie below both old ones for the centroid
-  // methods and FLEXI with beta > 0.
-  bool TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double value) {
-    const bool lostNeighbour = nn_[Ix(k)] == i || nn_[Ix(k)] == j;
-    if (lostNeighbour) tie_[Ix(k)] = false;
-    if (nnDist_[Ix(i)] > value) {
-      nnDist_[Ix(i)] = value;
-      nn_[Ix(i)] = k;
-      tie_[Ix(i)] = false;
-    } else if (nnDist_[Ix(i)] == value && !MutualPair(k, i)) {
-      tie_[Ix(i)] = true;
-    }
-    if (lostNeighbour || value < nnDist_[Ix(k)]) {
-      nnDist_[Ix(k)] = value;
-      nn_[Ix(k)] = i;
-      tie_[Ix(k)] = false;
-    }
-    if (!lostNeighbour) CompareWithMinimum(k);
-    return lostNeighbour;
+  // r's nearest neighbour, found among all its values.
+  void SetNearest(std::int32_t r, const TSahnNearest& nearest) {
+    nnDist_[Ix(r)] = nearest.value;
+    nn_[Ix(r)] = nearest.otu;
+    tie_[Ix(r)] = nearest.tied;
   }
 
-  // The value v between r, whose neighbour is looked for again, and s, in
-  // the order of the active list.
-  void TakeAgain(std::int32_t r, std::int32_t s, double v) {
-    if (nnDist_[Ix(r)] > v) {
-      nnDist_[Ix(r)] = v;
-      nn_[Ix(r)] = s;
-      tie_[Ix(r)] = false;
-    } else if (nnDist_[Ix(r)] == v && nn_[Ix(r)] != s) {
-      tie_[Ix(r)] = true;
+  // The smallest value of all after a join, from the clusters holding it in
+  // the order in which the walk of the active list compares them: the first
+  // holds it, and a tie is seen when that one's neighbour was tied or a later
+  // one is not its mutual pair. None when no cluster but the joined one is
+  // left.
+  void ChooseSmallest(double g, std::span<const std::int32_t> holders) {
+    g_ = g;
+    p_ = holders.empty() ? 0 : holders.front();
+    tieG_ = p_ != 0 && tie_[Ix(p_)];
+    for (std::int32_t k : holders.subspan(holders.empty() ? 0 : 1)) {
+      if (!MutualPair(k, p_)) tieG_ = true;
     }
   }
 
-  // r's nearest neighbour s at v, held by s alone: what taking all of r's
-  // values in any order comes to.
-  void SetNearest(std::int32_t r, std::int32_t s, double v) {
-    nnDist_[Ix(r)] = v;
-    nn_[Ix(r)] = s;
-    tie_[Ix(r)] = false;
-  }
-
-  // k's nearest-neighbour value against the smallest value of all.
-  void CompareWithMinimum(std::int32_t k) {
-    if (nnDist_[Ix(k)] < g_) {
-      g_ = nnDist_[Ix(k)];
-      p_ = k;
-      tieG_ = tie_[Ix(k)];
-    } else if (nnDist_[Ix(k)] == g_ && !MutualPair(k, p_)) {
-      tieG_ = true;
-    }
-  }
-
- private:
+ protected:
   template <class T>
   static std::vector<T> Slots(std::int32_t n, T value) {
     return std::vector<T>(static_cast<std::size_t>(n) + 1, value);
@@ -153,7 +165,7 @@ class TSahnNeighbours {
   double tol_;
   std::vector<double> nnDist_;
   std::vector<std::int32_t> nn_;
-  std::vector<bool> tie_;
+  std::vector<std::uint8_t> tie_;
   double g_ = kSahnNoValue;
   std::int32_t p_ = 0;
   bool tieG_ = false;

@@ -8,6 +8,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "modules/general/recordLines.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
@@ -51,6 +52,8 @@ void DcenterDriver(TDcenterRun& run) {
   }
   Sym_mx x(header.type, n);
   Read(x, *run.in);
+  // Every cell, the diagonal too, enters the row means.
+  WarnOfMarkedInput(ScanForMark(x, true), &labels, header.type == mtSimilarity);
   DcenterCompute(x, run.square);
   if (run.out) {
     for (std::int32_t i = 1; i <= n; ++i) WriteRecordLines(*run.out, x.Row(i), format, kValuesPerLine, i);

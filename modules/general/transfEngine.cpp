@@ -10,6 +10,7 @@
 #include "modules/general/recordLines.h"
 #include "modules/general/transfRect.h"
 #include "modules/general/transfShared.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Config.h"
 
 namespace {
@@ -82,6 +83,7 @@ class TCellEngine {
         ::Read(s, in);
         for (std::int32_t i = 1; i <= n; ++i)
           for (std::int32_t j = 1; j <= i; ++j) Add(i, j, s.getxij(i, j));
+        WarnOfMarkedInput(ScanForMark(s, true), labels_.get(), type_ == mtSimilarity, TMarkUse::Kept);
         break;
       }
       case TKind::Diagonal: {
@@ -145,8 +147,13 @@ class TCellEngine {
   void Add(std::int32_t i, std::int32_t j, double x) {
     cells_.push_back({i, j});
     values_.push_back(x);
+    // In a similarity or distance matrix 9999 may mark a coefficient that
+    // could not be computed: not a value to transform, the cell keeps it.
+    marked_.push_back(kind_ == TKind::Symmetric && x == UndefinedCoefficient ? 1 : 0);
   }
   bool Deleted(std::int32_t v) const { return deleted_[static_cast<std::size_t>(v)] != 0; }
+  // A cell that holds no value to compute with: a missing value or 9999.
+  bool HoldsNoValue(std::size_t c) const { return marked_[c] != 0 || missing_.IsMissing(values_[c]); }
 
   void Apply(const TParsedCode& parsed) {
     if (!Allowed(kind_, parsed.code)) {
@@ -163,7 +170,7 @@ class TCellEngine {
     if (!IsElementCode(parsed.code)) return;
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       const auto in = [&](std::int32_t v) { return v >= parsed.first && v <= parsed.last; };
-      if (!in(cells_[c].i) && !in(cells_[c].j)) continue;
+      if ((!in(cells_[c].i) && !in(cells_[c].j)) || marked_[c] != 0) continue;
       values_[c] = TransfApplyCode(parsed.code, parsed.params[0], missing_.value, missing_.code, values_[c]);
     }
     if (parsed.code == tcASIN || parsed.code == tcACOS) {
@@ -173,28 +180,35 @@ class TCellEngine {
     }
   }
 
-  // Row means over the kept variables, their grand mean, and every kept cell
-  // centred by them: a similarity matrix.
+  // Row means over the kept variables' cells that hold values, the grand mean
+  // of the rows that have any, and every such cell centred by them: a
+  // similarity matrix. Missing values and 9999 stay as they are.
   void DoubleCentre() {
-    const std::int32_t n = header_.rows;
-    const std::int32_t kept = KeptCount(deleted_);
-    std::vector<long double> r(static_cast<std::size_t>(n) + 1, 0.0L);
+    const auto n = static_cast<std::size_t>(header_.rows);
+    std::vector<long double> r(n + 1, 0.0L);
+    std::vector<std::int64_t> counted(n + 1, 0);
+    const auto add = [&](std::int32_t v, double x) {
+      r[static_cast<std::size_t>(v)] += x;
+      ++counted[static_cast<std::size_t>(v)];
+    };
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       const auto [i, j] = cells_[c];
-      if (Deleted(i) || Deleted(j)) continue;
-      r[static_cast<std::size_t>(i)] += values_[c];
-      if (i != j) r[static_cast<std::size_t>(j)] += values_[c];
+      if (Deleted(i) || Deleted(j) || HoldsNoValue(c)) continue;
+      add(i, values_[c]);
+      if (i != j) add(j, values_[c]);
     }
     long double g = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      if (Deleted(i)) continue;
-      r[static_cast<std::size_t>(i)] /= kept;
-      g += r[static_cast<std::size_t>(i)];
+    std::int64_t rows = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+      if (counted[i] == 0) continue;
+      r[i] /= static_cast<long double>(counted[i]);
+      g += r[i];
+      ++rows;
     }
-    g /= kept;
+    if (rows > 0) g /= static_cast<long double>(rows);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       const auto [i, j] = cells_[c];
-      if (Deleted(i) || Deleted(j)) continue;
+      if (Deleted(i) || Deleted(j) || HoldsNoValue(c)) continue;
       values_[c] =
           static_cast<double>(values_[c] - r[static_cast<std::size_t>(i)] - r[static_cast<std::size_t>(j)] + g);
     }
@@ -259,6 +273,7 @@ class TCellEngine {
   std::vector<char> deleted_;
   std::vector<TCell> cells_;
   std::vector<double> values_;
+  std::vector<char> marked_;  // per cell: 9999, which the codes leave as it is
   std::unique_ptr<Tree_mx> tree_;
   std::unique_ptr<Graph_mx> graph_;
 };

@@ -13,7 +13,9 @@
 // Reads the body of the matrix whose header was read, carries out the codes
 // (variables are its rows when byRows is set, else its columns) and, when out
 // is given, writes the header and body of the result. Raises E_Morvapc with
-// the message a user reads for a code that does not apply.
+// the message a user reads for a code that does not apply. In a similarity or
+// distance matrix a cell that holds 9999, which may mark a coefficient that
+// could not be computed, keeps it whatever the codes, and the run warns.
 void TransfEngine(rtl::TextReader& in, const TMatrixHeader& header, const std::string& codes, bool byRows,
                   rtl::TextWriter* out);
 

@@ -148,6 +148,15 @@ std::string VariableCountRefusal(std::string_view what, std::int32_t n, std::int
                      p);
 }
 
+// Every input but the test data is summary statistics, which the analysis
+// takes as numbers: a file that declares missing values is refused, naming it
+// as the opener names its files.
+void RefuseMissingData(const TMatrixHeader& header, const std::string& name, std::string_view role) {
+  if (header.missingCode != 0) {
+    throw E_Morvapc("No missing data allowed in input file (" + name + ") for " + std::string(role));
+  }
+}
+
 std::unique_ptr<Rect_mx> Product(const Rect_mx& a, const Rect_mx& b) {
   auto c = std::make_unique<Rect_mx>(a.rows(), b.cols());
   MatMul(a, b, *c);
@@ -203,6 +212,7 @@ class TCvaDriver {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
     ReadMatrixHeader(f, comments, header, true, {mtRectangular});
+    RefuseMissingData(header, run_.means, "group means");
     if (run_.vectorsOut) GuardMatrixWrite([&] { WriteMatrixComments(*run_.vectorsOut, comments.get()); });
     const std::int32_t p = run_.byRows ? header.rows : header.cols;
     const std::int32_t g = run_.byRows ? header.cols : header.rows;
@@ -220,10 +230,19 @@ class TCvaDriver {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
     ReadMatrixHeader(f, comments, header, true, {mtDiagonal});
+    RefuseMissingData(header, run_.sizes, "group sample sizes");
     if (header.rowLabelCode != lcNone) SkipItems(f, header.cols);
     vect_mx sizes(g());
     Read(sizes, f);
-    for (std::int32_t i = 1; i <= g(); ++i) sizes_.push_back(sizes.Get(i));
+    for (std::int32_t i = 1; i <= g(); ++i) {
+      // A group of fewer than one specimen would weigh its mean by nothing,
+      // or against the others.
+      if (sizes.Get(i) < 1) {
+        throw E_Morvapc("Sample size of group " + means_.rowLabels->GetLabel(i) + " (" + rtl::FloatToStr(sizes.Get(i)) +
+                        ") is less than 1 in input file (" + run_.sizes + ") for group sample sizes");
+      }
+      sizes_.push_back(sizes.Get(i));
+    }
     double total = 0;
     for (double n : sizes_) total += n;
     const double freedom = total - g();
@@ -242,6 +261,7 @@ class TCvaDriver {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
     ReadMatrixHeader(f, comments, header, true, {mtSimilarity});
+    RefuseMissingData(header, run_.within, "pooled cov. mx.");
     if (header.rows != p()) {
       ShowErrorMessage("Number of variables in VCV matrix does not match those in group means");
       return false;
@@ -265,6 +285,7 @@ class TCvaDriver {
     std::unique_ptr<rtl::StringList> comments;
     TMatrixHeader header;
     ReadMatrixHeader(f, comments, header, true, {mtRectangular});
+    RefuseMissingData(header, run_.vectors, "Canonical vectors");
     const std::int32_t variables = run_.byRows ? header.rows : header.cols;
     if (variables != p()) {
       ShowErrorMessage(VariableCountRefusal("canonical vectors", variables, p()));

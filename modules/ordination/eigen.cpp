@@ -8,6 +8,7 @@
 #include "matrix/MatrixIO.h"
 #include "modules/ordination/eigenCompute.h"
 #include "modules/ordination/ordinationRun.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -92,6 +93,7 @@ class TEigenDataSet {
 
     Rect_mx a(n(), n());
     ReadRecords(a, input_);
+    WarnOfMarkedInput(ScanForMark(a, true), labels_.get(), true);
     const TSimilarityKind kind = CheckSimilarity(a, n());
     Progress("Computing eigenvectors", 10);
     vect_mx d(n());

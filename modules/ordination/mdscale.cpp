@@ -11,6 +11,7 @@
 #include "modules/ordination/mdscaleIterate.h"
 #include "modules/ordination/mdscalePairs.h"
 #include "modules/ordination/ordinationRun.h"
+#include "matrix/UndefinedMark.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/Random.h"
@@ -158,6 +159,16 @@ double PositiveUniform() {
   return u;
 }
 
+// The input's values of the pairs, the value 9999 among them: a similarity
+// matrix's dissimilarities are its values negated.
+TMarkScan ScanForMark(const TMdscalePairList& list, bool similarity) {
+  TMarkScan scan;
+  for (std::size_t k = 0; k < list.pairs.size(); ++k) {
+    scan.Note(list.pairs[k].i, list.pairs[k].j, similarity ? -list.delta[k] : list.delta[k]);
+  }
+  return scan;
+}
+
 // One data set: a dissimilarity or similarity matrix, scaled.
 class TMdscaleDataSet {
  public:
@@ -179,6 +190,7 @@ class TMdscaleDataSet {
     ListingWriteLine("Stress coefficient: " + std::string(run_.coefficient.name));
 
     TMdscalePairList list = ReadPairList(input_, header_);
+    WarnOfMarkedInput(ScanForMark(list, Similarity()), pointLabels_.get(), Similarity());
     ListingWriteLine(
         rtl::Format("A total of %d elements in input matrix.", static_cast<std::int32_t>(PairCount(list))));
     std::unique_ptr<Rect_mx> x = StartingConfiguration();
@@ -203,6 +215,7 @@ class TMdscaleDataSet {
   std::int32_t n() const { return header_.rows; }
   std::int32_t k() const { return run_.k; }
   bool HasLabels() const { return header_.rowLabelCode != lcNone; }
+  bool Similarity() const { return header_.type == mtSimilarity; }
   static std::size_t PairCount(const TMdscalePairList& list) { return list.pairs.size(); }
 
   void WriteTitles(const rtl::StringList* comments) {

@@ -178,9 +178,10 @@ TSimgendDistance TSimgendComputer::Distance(std::int32_t i, std::int32_t j) cons
   if (countsLoci_) result.loci = Lc;
   // Two populations with no allele scored in both are at no known distance;
   // so are two whose identity is 0 (the distance -ln 0 is infinite) or
-  // cannot be computed. They get 9999, where 0 would call them identical.
+  // cannot be computed. The distance is not computed, where 0 would call them
+  // identical.
   if (all.counted == 0) {
-    result.value = UndefinedCoefficient;
+    result.value = NotComputed;
     return result;
   }
   long double d = 0;
@@ -189,7 +190,7 @@ TSimgendDistance TSimgendComputer::Distance(std::int32_t i, std::int32_t j) cons
     case sgCHORD: d = 4 * (L - all.sqrtXY); break;
     case sgJC: {
       const long double f = static_cast<long double>(all.equal) / all.counted;
-      d = f > 0.25L ? 0.75L * std::log(3 / (4 * f - 1)) : UndefinedCoefficient;
+      d = f > 0.25L ? 0.75L * std::log(3 / (4 * f - 1)) : NotComputed;
       break;
     }
     case sgNEI72:
@@ -197,14 +198,14 @@ TSimgendDistance TSimgendComputer::Distance(std::int32_t i, std::int32_t j) cons
       const long double den =
           code_ == sgNEI72 ? all.sxx * all.syy : Unbiased(ni, all.sxx, L) * Unbiased(nj, all.syy, L);
       const long double identity = IdentityRatio(all.sxy, den);
-      d = identity > 0 ? -std::log(identity) : UndefinedCoefficient;
+      d = identity > 0 ? -std::log(identity) : NotComputed;
       break;
     }
     // A locus counts whenever an allele does, so Lc >= 1 here.
     case sgPREVOSTI:
     case sgROGERS: d = T / (2 * Lc); break;
     case sgHILLIS:
-    case sgHILLISUB: d = T > 0 ? -std::log(T / Lc) : UndefinedCoefficient; break;
+    case sgHILLISUB: d = T > 0 ? -std::log(T / Lc) : NotComputed; break;
     case sgARC: d = T > 0 ? std::sqrt(T / Lc) : 0; break;
     case sgROGERSW: d = std::sqrt(all.d2 / (2 * L)); break;
   }
@@ -299,7 +300,7 @@ std::string TitleLine(const TSimgendRun& run) {
 // What the distances of a data set came to beyond the output body.
 struct TSimgendOutcome {
   std::int32_t loci = 0;  // loci counted for the last pair
-  TMarkedPairs marked;    // pairs that got 9999
+  TMarkedPairs marked;    // pairs whose distance could not be computed
 };
 
 // The strict lower triangle, each row closed by its diagonal 0.
@@ -314,8 +315,7 @@ TSimgendOutcome SimgendCoefficient(const TSimgendRun& run, const TOtuData& data)
     for (std::int32_t j = 1; j < i; ++j) {
       const TSimgendDistance d = computer.Distance(i, j);
       outcome.loci = d.loci;
-      outcome.marked.Note(i, j, d.value);
-      writer.PutValue(i, j, pattern, d.value);
+      writer.PutValue(i, j, pattern, outcome.marked.Stored(i, j, d.value));
     }
     writer.PutValue(i, i, pattern, 0.0);
   }

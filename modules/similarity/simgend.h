@@ -6,15 +6,15 @@
 // Missing values are deleted pairwise; the loci sums restart at each locus
 // and a locus counts for a pair when one of its alleles does. A distance that
 // cannot be computed (no allele scored in both populations, an identity of
-// 0, J&C's share of 0.25 or less) is stored as 9999 (UndefinedCoefficient),
-// and the run warns of it.
+// 0, J&C's share of 0.25 or less) is computed as NotComputed and stored as
+// 9999 (UndefinedCoefficient), and the run warns of it.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 // The computation's codes of the coefficients (the choice lists them
@@ -45,7 +45,7 @@ long double ArcCos(long double x);
 void SimgendCheckFrequencies(const Rect_mx& data, const Label_mx& labels);
 
 struct TSimgendDistance {
-  double value = 0;
+  double value = 0;       // NotComputed when the distance cannot be computed
   std::int32_t loci = 0;  // loci counted for the pair (by the coefficients that count loci)
 };
 

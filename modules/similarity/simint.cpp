@@ -173,10 +173,10 @@ long double Morisita2(const TSums& s) {
 }
 
 // A / sum (x + y). A sum that is not positive (values below 0) leaves it
-// undefined: 9999, unless the OTUs do not differ (0, two OTUs of zeros).
+// undefined, unless the OTUs do not differ (0, two OTUs of zeros).
 long double BrayCurtis(const TSums& s) {
   if (s.sumXY > 0) return s.a / s.sumXY;
-  return s.a == 0 ? 0 : UndefinedCoefficient;
+  return s.a == 0 ? 0 : NotComputed;
 }
 
 // The coefficient from the sums of one pair; 0 where its guard says so.
@@ -209,7 +209,7 @@ inline long double Coefficient(const TSums& s) {
 
 // s(i, j) for j = first .. last, into out[0 ..]: one loop per coefficient.
 // Two OTUs with no character in common are at no known distance: a distance
-// coefficient gives them 9999, where its formula would call them identical.
+// coefficient cannot compute it, where its formula would call them identical.
 template <TSimintCoeff C>
 void RowValues(const TOtuTable& table, const double* w, std::int32_t i, std::int32_t first, std::int32_t last,
                double* out) {
@@ -221,7 +221,7 @@ void RowValues(const TOtuTable& table, const double* w, std::int32_t i, std::int
     const TPair pair{table.Values(i), table.Values(j), table.Present(i), table.Present(j), table.p(), w};
     const TSums sums = Sums<FactsOf(C).sums>(pair);
     if (FactsOf(C).outputType == mtDissimilarity && sums.n == 0 && i != j) {
-      *out = UndefinedCoefficient;
+      *out = NotComputed;
     } else {
       *out = static_cast<double>(Coefficient<C>(sums));
     }
@@ -305,7 +305,7 @@ struct TSimintRun : TSimilarityRun {
 };
 
 // The coefficients of one data set, written as the output body; returns the
-// pairs that got 9999.
+// pairs that got the mark in place of a distance that could not be computed.
 TMarkedPairs SimintCoefficient(TSimintRun& run, TOtuData& data) {
   TMarkedPairs marked;
   std::vector<double> weights;
@@ -313,16 +313,13 @@ TMarkedPairs SimintCoefficient(TSimintRun& run, TOtuData& data) {
   const TSimintComputer computer(*data.matrix, run.coeff, std::move(weights));
   TTriangleWriter writer(run.out.get(), 5);
   const std::string pattern = " %" + Config().fileFormat;
-  const bool distance = SimintOutputType(run.coeff) == mtDissimilarity;
   const std::int32_t n = data.n();
   std::vector<double> row(static_cast<std::size_t>(n));
   for (std::int32_t i = 1; i <= n; ++i) {
     ProgressRow(i, n);
     computer.Row(i, row);
     for (std::int32_t j = 1; j <= i; ++j) {
-      const double s = row[static_cast<std::size_t>(j - 1)];
-      // Only a distance stores the mark; a similarity of 9999 is a value.
-      if (distance) marked.Note(i, j, s);
+      const double s = marked.Stored(i, j, row[static_cast<std::size_t>(j - 1)]);
       if (!writer.Writes()) continue;
       if (run.coeff == siN) {
         writer.Put(i, j, rtl::Format(" %d", static_cast<std::int32_t>(s)));

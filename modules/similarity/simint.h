@@ -6,15 +6,16 @@
 // both OTUs have it. A similarity whose denominator is not positive (or whose
 // count of characters is too small) is stored as 0. A distance that cannot be
 // computed (two OTUs with no character in common, BRAYCURT's sum of values
-// not positive for OTUs that differ) is stored as 9999 (UndefinedCoefficient),
-// and the run warns of it.
+// not positive for OTUs that differ) is computed as NotComputed and stored as
+// 9999 (UndefinedCoefficient), and the run warns of it; a distance computed
+// as 9999 is a value like any other.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 // The coefficients, numbered as the items of the choice.
@@ -58,7 +59,8 @@ class TSimintComputer {
   // weights: the CHISQ character weights (ignored by the other coefficients).
   TSimintComputer(const Rect_mx& data, TSimintCoeff coeff, std::vector<double> weights = {});
 
-  // s(i, j); for N, the number of characters that count.
+  // s(i, j); for N, the number of characters that count; NotComputed for a
+  // distance that cannot be computed.
   double Value(std::int32_t i, std::int32_t j) const;
   // s(i, 1) .. s(i, i) into values[0 .. i - 1].
   void Row(std::int32_t i, std::span<double> values) const;

@@ -58,8 +58,8 @@ const std::array<TParamRec, 6> kParams = {
     RealParam("-", "Negative code", "Negative state code", 0.0, "-1e20", "1e20", "#####.#####"),
 };
 
-// q / r, or 9999 when the test says the value cannot be computed.
-double Ratio(double q, double r, bool undefined) { return undefined ? UndefinedCoefficient : q / r; }
+// q / r, or NotComputed when the test says the value cannot be computed.
+double Ratio(double q, double r, bool undefined) { return undefined ? NotComputed : q / r; }
 
 }  // namespace
 
@@ -81,27 +81,27 @@ double SimqualValue(TSimqualCoeff coeff, const TSimqualCounts& k, bool diagonal)
     case sqUN2: return Ratio(a, a + 2 * (b + c), a + 2 * (b + c) <= 0);
     case sqK1: return Ratio(a, b + c, b + c == 0);
     case sqK2:
-      if (a + b <= 0 || a + c <= 0) return UndefinedCoefficient;
+      if (a + b <= 0 || a + c <= 0) return NotComputed;
       return (a / (a + b) + a / (a + c)) * 0.5;
     case sqUN4:
       // Undefined, like the others, when a margin is 0.
-      if (a + b <= 0 || a + c <= 0 || b + d <= 0 || c + d <= 0) return UndefinedCoefficient;
+      if (a + b <= 0 || a + c <= 0 || b + d <= 0 || c + d <= 0) return NotComputed;
       return (a / (a + b) + a / (a + c) + d / (b + d) + d / (c + d)) * 0.25;
     case sqO: {
       const double product = (a + b) * (a + c);
-      return product <= 0 ? UndefinedCoefficient : a / std::sqrt(product);
+      return product <= 0 ? NotComputed : a / std::sqrt(product);
     }
     case sqUN5: {
       const double product = (a + b) * (a + c) * (b + d) * (c + d);
-      return product <= 0 ? UndefinedCoefficient : a * d / std::sqrt(product);
+      return product <= 0 ? NotComputed : a * d / std::sqrt(product);
     }
     case sqY: return Ratio(a * d - b * c, a * d + b * c, a * d + b * c <= 0);
     case sqPHI: {
       const double product = (a + b) * (a + c) * (b + d) * (c + d);
-      return product <= 0 ? UndefinedCoefficient : (a * d - b * c) / std::sqrt(product);
+      return product <= 0 ? NotComputed : (a * d - b * c) / std::sqrt(product);
     }
   }
-  return UndefinedCoefficient;
+  return NotComputed;
 }
 
 std::string DefaultRealText(double value) {
@@ -172,8 +172,7 @@ TMarkedPairs SimqualCoefficient(const TSimqualRun& run, const TOtuData& data) {
     ProgressRow(i, n);
     for (std::int32_t j = 1; j <= i; ++j) {
       const TSimqualCounts counts = SimqualCount(table, i, j, run.coeff, run.plus, run.minus);
-      const double s = SimqualValue(run.coeff, counts, i == j);
-      marked.Note(i, j, s);
+      const double s = marked.Stored(i, j, SimqualValue(run.coeff, counts, i == j));
       writer.PutValue(i, j, " %10.7f", s);
     }
   }

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "modules/similarity/simdata.h"
-#include "modules/similarity/undefinedMark.h"
+#include "matrix/UndefinedMark.h"
 #include "shell/Modules.h"
 
 enum TSimqualCoeff : std::int32_t {
@@ -43,7 +43,8 @@ struct TSimqualCounts {
 bool SimqualTwoState(TSimqualCoeff coeff);
 
 // The coefficient from the counts of a pair; diagonal selects the value fixed
-// for i = j where the coefficient has one.
+// for i = j where the coefficient has one. NotComputed where its divisor is
+// not positive.
 double SimqualValue(TSimqualCoeff coeff, const TSimqualCounts& counts, bool diagonal);
 
 // The counts of OTUs i and j over the characters present in both. For a

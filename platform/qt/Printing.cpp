@@ -1,6 +1,7 @@
 // The printer over the toolkit's printer; a machine without a printer prints
 // to a PDF file that the user names.
 
+#include "platform/PdfDate.h"
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtServices.h"
@@ -16,6 +17,8 @@
 #include <QPrinterInfo>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -53,10 +56,13 @@ class PdfDocument {
   }
   QPaintDevice& Device() { return writer_; }
   bool NewPage() { return writer_.newPage(); }
-  // Once the painter has ended.
+  // Once the painter has ended. A fixed document date replaces the moment
+  // the toolkit wrote.
   void Write() {
     const QByteArray& bytes = buffer_.data();
-    file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (const std::optional<std::int64_t> date = DocumentDate()) pdf = WithCreationDate(std::move(pdf), *date);
+    file_.Write(pdf);
     file_.Close();
   }
 

@@ -17,6 +17,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -92,20 +94,56 @@ class QtTimers : public TimerService {
 // included, on the screen. The whole message is the text's tooltip then.
 constexpr int kMessageWidth = 560;
 constexpr std::size_t kMostMessageLines = 24;
+// The toolkit makes a box no wider than half the screen, and 500 pixels at
+// most, before it wraps the message's lines again (and so makes it taller).
+constexpr int kWidestUnwrappedBox = 500;
+// The narrowest lines a message is broken into, however small the screen.
+constexpr int kNarrowestLines = 80;
+// Room left above a box for the title bar a window manager gives it.
+constexpr int kTitleBarRoom = 40;
+
+// The size the box's layout needs for its text as it stands, unwrapped.
+QSize NeededSize(QMessageBox& box) {
+  box.layout()->activate();
+  return box.layout()->totalMinimumSize();
+}
 
 // Shows the message as plain text (a name that looks like markup is written
-// as it is) on the lines a screen can show.
+// as it is) on lines that keep the box on the screen it comes up on: lines no
+// wider than the box can be before the toolkit wraps them again, and no more
+// of them than the screen's height holds, the longest paragraphs shortened
+// first (MessageLines).
 void SetMessageText(QMessageBox& box, const std::string& text) {
   box.setTextFormat(Qt::PlainText);
   const QFontMetrics metrics(box.font());
   const auto widthOf = [&metrics](std::string_view part) {
     return metrics.horizontalAdvance(qtbridge::ToQt(std::string(part)));
   };
-  const std::vector<std::string> lines = MessageLines(text, kMessageWidth, widthOf, kMostMessageLines);
-  box.setText(qtbridge::ToQt(JoinedLines(lines)));
+  const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+  const int widest = std::min(area.width() / 2, kWidestUnwrappedBox);
+  int width = kMessageWidth;
+  std::size_t most = kMostMessageLines;
+  std::vector<std::string> lines;
+  for (;;) {
+    lines = MessageLines(text, width, widthOf, most);
+    box.setText(qtbridge::ToQt(JoinedLines(lines)));
+    const QSize needed = NeededSize(box);
+    if (needed.width() > widest && width > kNarrowestLines) {
+      width = std::max(kNarrowestLines, width - (needed.width() - widest));
+      continue;
+    }
+    const int over = needed.height() + kTitleBarRoom - area.height();
+    if (over > 0 && most > 3) {
+      const auto fewer = static_cast<std::size_t>((over + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+      most -= std::min(most - 3, fewer);
+      continue;
+    }
+    break;
+  }
   if (std::find(lines.begin(), lines.end(), std::string(kElision)) == lines.end()) return;
   if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-    label->setToolTip(qtbridge::ToolTipText(JoinedLines(MessageLines(text, kMessageWidth, widthOf, SIZE_MAX))));
+    label->setToolTip(qtbridge::ToolTipText(JoinedLines(MessageLines(text, width, widthOf, SIZE_MAX))));
   }
 }
 

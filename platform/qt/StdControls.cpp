@@ -6,6 +6,7 @@
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 
+#include <functional>
 #include <limits>
 
 #include <QAbstractItemView>
@@ -36,6 +37,7 @@
 #include <QStylePainter>
 #include <QIcon>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -280,6 +282,8 @@ class TextLimit : public QValidator {
 
   int characters = std::numeric_limits<int>::max();
   int bytes = std::numeric_limits<int>::max();
+  // Runs once the edit has taken in a change that was cut to the limit.
+  std::function<void()> cut;
 
   State validate(QString& input, int& pos) const override {
     qsizetype count = 0, size = 0;
@@ -287,6 +291,7 @@ class TextLimit : public QValidator {
       ++count;
       size += Utf8Size(u);
     }
+    if ((count > characters || size > bytes) && cut) QTimer::singleShot(0, parent(), cut);
     qsizetype end = pos;
     qsizetype from = end;
     while ((count > characters || size > bytes) && from > 0) {
@@ -305,6 +310,15 @@ class TextLimit : public QValidator {
  private:
   static int Utf8Size(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
 };
+
+// The edit's limits, which tell it when they cut what came.
+TextLimit& LimitOf(Edit& edit) {
+  TextLimit& limit = TextLimit::Of(As<QLineEdit>(edit));
+  limit.cut = [alive = WeakRef<Edit>(&edit)] {
+    if (Edit* e = alive.Get()) Fire(e->OnFull);
+  };
+  return limit;
+}
 
 // Fills an owner-drawn item's background, gives the canvas the control's font
 // in the item's text colour, and lets the program draw the item.
@@ -521,8 +535,8 @@ Edit::Edit(Control& parent) : Control(&parent, Make<QLineEdit>(parent)) {
 }
 std::string Edit::Text() const { return FromQt(As<QLineEdit>(*this)->text()); }
 void Edit::SetText(const std::string& text) { As<QLineEdit>(*this)->setText(ToQt(text)); }
-void Edit::SetMaxLength(int length) { TextLimit::Of(As<QLineEdit>(*this)).characters = std::max(length, 0); }
-void Edit::SetMaxBytes(int bytes) { TextLimit::Of(As<QLineEdit>(*this)).bytes = std::max(bytes, 0); }
+void Edit::SetMaxLength(int length) { LimitOf(*this).characters = std::max(length, 0); }
+void Edit::SetMaxBytes(int bytes) { LimitOf(*this).bytes = std::max(bytes, 0); }
 void Edit::SetReadOnly(bool readOnly) { As<QLineEdit>(*this)->setReadOnly(readOnly); }
 void Edit::SelectAll() { As<QLineEdit>(*this)->selectAll(); }
 int Edit::SelStart() const { return SelectionStart(As<QLineEdit>(*this)); }

@@ -191,7 +191,7 @@ void TbmAxisDlg::BuildRangeGroup() {
     edit.SetShowHint(true);
     edit.SetBounds(46, top, 90, kControlHeight);
     edit.OnChange = [this] { TypedInRange(); };
-    edit.OnExit = [this] { RangeEditLeft(); };
+    edit.OnExit = [this, &edit] { RangeEditLeft(edit); };
     return &edit;
   };
   MinLabel_ = &AddLabel(group, "Min:", 10, 20);
@@ -296,9 +296,13 @@ void TbmAxisDlg::TypedInRange() {
   Filling_ = filling;
 }
 
-void TbmAxisDlg::RangeEditLeft() {
+// The edit left is read beside the other bound as it stands: a text left in
+// the other edit is read when that one is left, or on OK. So one text that is
+// no number brings one box, though the box takes the focus from the other edit.
+void TbmAxisDlg::RangeEditLeft(const plat::Edit& left) {
   if (Filling_) return;
-  Options_.SetRange(MinEdit_->Text(), MaxEdit_->Text());
+  const bool min = &left == MinEdit_;
+  Options_.SetRange(min ? MinEdit_->Text() : Options_.MinText(), min ? Options_.MaxText() : MaxEdit_->Text());
   ShowRange();
 }
 

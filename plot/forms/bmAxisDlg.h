@@ -74,7 +74,7 @@ class TbmAxisDlg : public plat::Form {
   void MeasureTicks(plat::Button& button, const std::string& caption, int& length);
   void EditColor(plat::Color color, const std::function<void(plat::Color)>& take);
   void TypedInRange();
-  void RangeEditLeft();
+  void RangeEditLeft(const plat::Edit& left);
   void AutoscaleClicked();
   void OkClicked();
   void FormClose(plat::CloseAction& action);

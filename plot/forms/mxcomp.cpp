@@ -8,6 +8,7 @@
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
+#include "matrix/UndefinedMark.h"
 #include "plot/forms/mxcompo.h"
 #include "plot/plotData.h"
 #include "rtl/Format.h"
@@ -139,6 +140,8 @@ std::unique_ptr<Sym_mx> ReadSymmetric(rtl::TextReader& f, bool first, bool list)
   auto m = std::make_unique<Sym_mx>(header.type, n, header.missingCode, header.missingValue);
   Read(*m, f);
   m->Labels = std::move(labels);
+  // The Mantel statistic takes 9999 as any other value.
+  if (list) WarnOfMarkedInput(ScanForMark(*m, false), m->Labels.get(), header.type == mtSimilarity);
   return m;
 }
 

@@ -148,9 +148,10 @@ void TDialogF::BuildTable() {
   for (std::size_t i = 0; i < params.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     rows_.emplace_back(params[i]);
-    cells_[i] =
-        MakeParamCell(*table_, row, params[i], model_.TableRecord(row),
-                      [this](int browseRow, bool save, TVirTCStringEdit& edit) { BrowseFile(browseRow, save, edit); });
+    cells_[i] = MakeParamCell(
+        *table_, row, params[i], model_.TableRecord(row),
+        [this](int browseRow, bool save, TVirTCStringEdit& edit) { BrowseFile(browseRow, save, edit); },
+        [this](const std::string& message) { SetStatus(message); });
     SetCellOwner(*cells_[i], *this);
     table_->Cells().SetCell(row, 1, cells_[i].get());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "controls/table/VirTCRules.h"
 #include "controls/table/forms/VirTCBEF.h"
@@ -9,11 +10,12 @@
 #include "controls/table/forms/VirTCCBx.h"
 #include "controls/table/forms/VirTCEdt.h"
 #include "controls/table/forms/VirTCNum.h"
+#include "rtl/Format.h"
+#include "rtl/TextChars.h"
 
 namespace {
 
 constexpr std::size_t kShortTextSize = 256;
-constexpr int kTextLength = 40;
 const TVirComboLayout kChoiceLayout{.runTimeItems = true};
 
 template <class T>
@@ -29,14 +31,25 @@ T GetLE(const std::vector<std::uint8_t>& data) {
   return value;
 }
 
-std::string FileNameText(const std::vector<std::uint8_t>& data) {
+std::string ZeroTerminatedText(const std::vector<std::uint8_t>& data) {
   const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
   return std::string(data.begin(), end);
 }
 
+// A zero-terminated text in data of `room` bytes and its terminator.
+void SetZeroTerminatedText(std::vector<std::uint8_t>& data, const std::string& text, std::size_t room) {
+  data.assign(room + 1, 0);
+  StoreCellText(data, text, std::numeric_limits<int>::max(), true);
+}
+
 void SetFileNameText(std::vector<std::uint8_t>& data, const std::string& text) {
-  data.assign(static_cast<std::size_t>(kFileCellLength) + 1, 0);
-  StoreCellText(data, text, kFileCellLength, true);
+  SetZeroTerminatedText(data, text, static_cast<std::size_t>(kFileCellLength));
+}
+
+// A text parameter's value, whole however long it is, with room to type the
+// cell's characters besides (kShortTextSize holds 40 characters of any size).
+void SetWholeText(std::vector<std::uint8_t>& data, const std::string& text) {
+  SetZeroTerminatedText(data, text, std::max(kShortTextSize, text.size()));
 }
 
 }  // namespace
@@ -52,6 +65,15 @@ void SetShortText(std::vector<std::uint8_t>& data, const std::string& text) {
   StoreCellText(data, text, kShortStringMax, false);
 }
 
+std::string TextCellFull(int row, const std::string& text) {
+  const auto letters = static_cast<int>(rtl::CharacterCount(text));
+  if (letters <= kTextCellLength) {
+    return rtl::Format(" Field in row %d takes at most %d characters", row, kTextCellLength);
+  }
+  return rtl::Format(" Field in row %d takes %d characters: its %d stored can only be shortened", row, kTextCellLength,
+                     letters);
+}
+
 TParamRowData::TParamRowData(const TParamRec& param) : type_(param.type) {
   SetShortText(prompt_, param.prompt);
   Load(param);
@@ -59,7 +81,7 @@ TParamRowData::TParamRowData(const TParamRec& param) : type_(param.type) {
 
 void TParamRowData::Load(const TParamRec& param) {
   switch (type_) {
-    case ptText: SetShortText(value_, param.text); break;
+    case ptText: SetWholeText(value_, param.text); break;
     case ptInFile:
     case ptOutFile: SetFileNameText(value_, param.fileName); break;
     case ptChoice:
@@ -75,9 +97,9 @@ void TParamRowData::Load(const TParamRec& param) {
 
 void TParamRowData::Store(TParamRec& param) const {
   switch (type_) {
-    case ptText: param.text = ShortText(value_); break;
+    case ptText: param.text = ZeroTerminatedText(value_); break;
     case ptInFile:
-    case ptOutFile: param.fileName = FileNameText(value_); break;
+    case ptOutFile: param.fileName = ZeroTerminatedText(value_); break;
     case ptChoice:
       param.index = ComboDataIndex(TVirCellData(const_cast<std::uint8_t*>(value_.data()), value_.size()));
       break;
@@ -89,9 +111,11 @@ void TParamRowData::Store(TParamRec& param) const {
 
 namespace {
 
-std::unique_ptr<TVirBaseTableCell> StringCell(int length) {
+std::unique_ptr<TVirBaseTableCell> TextCell(int row, const TSayStatus& say) {
   auto cell = std::make_unique<TVirTCString>();
-  cell->SetMaxLength(length);
+  cell->SetUseASCIIZStrings(true);
+  cell->SetMaxLength(kTextCellLength);
+  cell->OnFull = [row, say](TVirTCStringEdit& edit) { say(TextCellFull(row, edit.Text())); };
   return cell;
 }
 
@@ -107,10 +131,11 @@ std::unique_ptr<TVirBaseTableCell> NumericCell(plat::Control& grid, TNumericData
 }  // namespace
 
 std::unique_ptr<TVirBaseTableCell> MakeParamCell(plat::Control& grid, int row, const TParamRec& working,
-                                                 const TParamRec& table, const TBrowseFile& browse) {
+                                                 const TParamRec& table, const TBrowseFile& browse,
+                                                 const TSayStatus& say) {
   std::unique_ptr<TVirBaseTableCell> cell;
   switch (working.type) {
-    case ptText: cell = StringCell(kTextLength); break;
+    case ptText: cell = TextCell(row, say); break;
     case ptInFile:
     case ptOutFile: {
       auto file = std::make_unique<TVirTCString>();

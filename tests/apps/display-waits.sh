@@ -40,6 +40,32 @@ changed_from() {
   steady "$1" "$2"
 }
 
+# The analysis program's error boxes: windows titled with its name besides
+# the main window, whose number the script keeps in `main`.
+error_boxes() { visible '^Morvapc$' | grep -vx "$main" || true; }
+no_error_box() { [ -z "$(error_boxes)" ]; }
+# Sets `window` to an error box shown; false while there is none.
+error_box_shown() { window=$(error_boxes | head -1) && [ -n "$window" ]; }
+# close_by_enter BOX: the box takes the keyboard, and Enter closes it.
+close_by_enter() {
+  wait_until has_keyboard "$1" || fail "the error box did not get the keyboard"
+  xdotool key Return
+  wait_until no_error_box || fail "the error box stayed after Enter"
+}
+# one_error_box_answered WINDOW: one error box comes, with no second beside
+# it, and Enter closes it; WINDOW gets the keyboard back and no box comes again.
+one_error_box_answered() {
+  wait_until error_box_shown || fail "no error box came"
+  settle
+  local count
+  count=$(error_boxes | wc -l)
+  [ "$count" -eq 1 ] || fail "$count error boxes came at once"
+  close_by_enter "$window"
+  wait_until has_keyboard "$1" || fail "window $1 did not get the keyboard back"
+  settle
+  no_error_box || fail "an error box came back"
+}
+
 # Scripts of several parts check each one even when one before it failed:
 # failed_part WHAT notes a part that failed and the script goes on with the
 # next; end_of_parts then fails the script when any did, saying how many.

@@ -88,16 +88,11 @@ click_at "$dialog" 300 51
 wait_until has_keyboard "$dialog" || fail "the dialog did not get the keyboard back"
 xdotool key End shift+Home ctrl+v Tab
 read -r _ height < <(size_of "$dialog")
-boxes() { visible '^Morvapc$' | grep -vx "$main" || true; }
-error_shown() { window=$(boxes | head -1) && [ -n "$window" ]; }
 click_at "$dialog" 50 $((height - 57))
-wait_until error_shown || fail "no error box named the missing file"
+wait_until error_box_shown || fail "no error box named the missing file"
 error_box=$window
 wait_until on_screen "$error_box" || fail "the error box lies off the screen: $(geometry_of "$error_box")"
 steady "$error_box" "$pictures/error-box-long-name.png"
-wait_until has_keyboard "$error_box" || fail "the error box did not get the keyboard"
-xdotool key Return
-closed() { [ -z "$(boxes)" ]; }
-wait_until closed || fail "Return did not close the error box"
+close_by_enter "$error_box"
 
 echo "the question for a name of ${#output} characters lies on the screen ($(geometry_of "$question")); Alt+O and a click answer it (file $before, then $after bytes, then $(size_of_file)); picture in $pictures"

@@ -5,6 +5,8 @@
 #  - an out-of-range 99 typed there and OK clicked at once (press and release
 #    together) brings up the range error, and the prompt stays; a valid value
 #    and OK then close it, and the indent is that value;
+#  - there, Ctrl+C on the selected value copies it and changes nothing: a 5
+#    typed next replaces it, and the indent written at exit is 5;
 #  - a loaded report read from its top with the scroll bar keeps showing its
 #    first line when the window is resized and back;
 #  - Options > Font... closed with OK and no change leaves the listing as it
@@ -12,13 +14,14 @@
 # Every part is checked even when one before it failed; the script lists the
 # parts that failed. Waits follow what the display shows.
 # Usage: prompt-and-listing-keep-input.sh MORVAPC SCREEN-PICTURE PICTURE-RUN PICTURES-FOLDER
-# Exits 77 (skipped) when the virtual display or xdotool is not installed.
+# Exits 77 (skipped) when the virtual display, xdotool or xclip is not installed.
 set -euo pipefail
 
 program=$(realpath "$1")
 picture_tool=$(realpath "$2")
 run_tool=$(realpath "$3")
 pictures=$(realpath -m "$4")
+tools=xclip
 source "$(dirname "$0")/on-display.sh"
 source "$(dirname "$0")/display-waits.sh"
 mkdir -p "$pictures"
@@ -91,6 +94,23 @@ else
   expected_indent=12
 fi
 gone '^Indent value$' || fail "the prompt stayed"
+xdotool windowfocus "$listing"
+wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard back"
+
+# ---- The Indent prompt again: the value selected, Ctrl+C copies it and
+# leaves the field as it was, so a 5 typed next replaces it.
+menu Right Right Down
+choose Return
+prompt=$(window_of '^Indent value$')
+wait_until has_keyboard "$prompt" || fail "the Indent prompt did not get the keyboard"
+xdotool key Home shift+End ctrl+c
+copied() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$expected_indent" ]; }
+wait_until copied || failed_part "Ctrl+C did not copy the indent $expected_indent (the clipboard holds '$(xclip -selection clipboard -o 2>/dev/null)')"
+xdotool type 5
+ok_now
+wait_until box_or_no_prompt || fail "neither an error box came nor did the prompt close after Ctrl+C and 5"
+[ "$(boxes)" -eq 0 ] || fail "after Ctrl+C the 5 typed did not replace the selected $expected_indent: the value is out of range"
+expected_indent=5
 xdotool windowfocus "$listing"
 wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard back"
 

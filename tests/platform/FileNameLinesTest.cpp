@@ -103,6 +103,21 @@ TEST(FileNameLinesTest, AMessageBreaksAtBlanksCutsLongWordsAndKeepsToTheLinesAll
       {"a long word cut", "x abcdefghijkl", 5, 5, {"x ", "abcde", "fghij", "kl"}},
       {"too many lines: the middle left out", "a\nb\nc\nd\ne\nf\ng", 5, 5, {"a", "b", "...", "f", "g"}},
       {"fewer than three lines asked count as three", "a\nb\nc\nd", 5, 1, {"a", "...", "d"}},
+      {"long paragraphs shortened, the short reason between them whole",
+       "abcdefghijklmnopqrst\nwhy\nABCDEFGHIJKLMNOPQRSTUVWXY",
+       5,
+       7,
+       {"abcde", "...", "pqrst", "why", "ABCDE", "...", "UVWXY"}},
+      {"the longest paragraph shortened first",
+       "abcdefghijklmnopqrst\nwhy\nABCDEFGHIJKLMNOPQRSTUVWXY",
+       5,
+       9,
+       {"abcde", "fghij", "klmno", "pqrst", "why", "ABCDE", "...", "PQRST", "UVWXY"}},
+      {"paragraphs at their shortest: the middle left out",
+       "abcdefghijk\nw\nx\ny\nABCDEFGHIJK",
+       5,
+       6,
+       {"abcde", "fghij", "...", "ABCDE", "FGHIJ", "K"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

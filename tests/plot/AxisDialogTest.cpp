@@ -23,6 +23,7 @@
 #include "rtl/Format.h"
 #include "OptionsWindowSupport.h"
 #include "TreePlotSupport.h"
+#include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
 
 namespace {
@@ -293,6 +294,32 @@ TEST_F(AxisDialogTest, ARangeThatCannotBeTakenIsReportedAndOkKeepsTheDialogOpen)
     Flush();
     plat::DestroyForms();
   }
+}
+
+// Each range edit reads its own text when it is left: "x1" typed in Min and
+// Tab bring one box, whose taking the focus from Max reads nothing more, and
+// the next edit left reads only its own text.
+TEST_F(AxisDialogTest, ARangeEditLeftWithNoNumberIsReportedOnce) {
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  TbmAxisDlg& dialog = Open();
+  dialog.MinEdit().SetFocus();
+  Flush();
+  dialog.MinEdit().SelectAll();
+  plat::input::TypeText(dialog.MinEdit(), "x1");
+  plat::input::PressKey(dialog.MinEdit(), plat::vk::Tab, 0, "\t");
+  Flush();
+  EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Invalid value for axis minimum."});
+  EXPECT_EQ(parts.XAxis.Min, 0);
+
+  dialog.MaxEdit().SetFocus();
+  Flush();
+  dialog.MaxEdit().SelectAll();
+  plat::input::TypeText(dialog.MaxEdit(), "5");
+  dialog.AutoscaleCheck().SetFocus();
+  Flush();
+  EXPECT_EQ(shown.Texts().size(), 1u) << "leaving Max reads Max alone";
+  EXPECT_EQ(parts.XAxis.Min, 0);
+  EXPECT_EQ(parts.XAxis.Max, 5);
 }
 
 TEST_F(AxisDialogTest, AnAxisWithIntervalLabelsOpensWithItsScaleTickReferenceAndRangeControlsDisabled) {

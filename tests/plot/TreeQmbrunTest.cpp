@@ -85,6 +85,34 @@ TEST(TreeBatch, SavesEveryPageOfATallTree) {
   }
 }
 
+// With SOURCE_DATE_EPOCH set, two runs save their plots in the same bytes, in
+// every format: a PDF document says it was made at that moment.
+TEST(TreeBatch, TwoRunsAtOneSourceDateSaveTheSameBytes) {
+  const fs::path fixtures = fs::path(MORVA_FIXTURES) / "treeplot";
+  for (const char* format : {"pdf", "png", "emf"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> made[2];
+    fs::path folders[2];
+    for (int run = 0; run < 2; ++run) {
+      folders[run] = qmbtest::FreshFolder(fs::path("treeplot") / "same-bytes" / format / std::to_string(run + 1));
+      for (const char* name : {"tree50.qmb", "tree50.qmx"}) fs::copy_file(fixtures / name, folders[run] / name);
+      const qmbtest::Outcome outcome =
+          qmbtest::Run(folders[run], std::string("--plots pictures --plot-format ") + format + " tree50.qmb",
+                       "SOURCE_DATE_EPOCH=1700000000");
+      ASSERT_EQ(outcome.status, 0) << outcome.err;
+      made[run] = savedplots::SavedFiles(outcome.out);
+    }
+    ASSERT_EQ(made[0], made[1]);
+    for (const std::string& name : made[0]) {
+      const std::string first = rtl::ReadWholeFile((folders[0] / name).string());
+      EXPECT_TRUE(first == rtl::ReadWholeFile((folders[1] / name).string())) << name << " differs between the runs";
+      if (std::string(format) == "pdf") {
+        EXPECT_NE(first.find("/CreationDate (D:20231114221320"), std::string::npos) << "2023-11-14 22:13:20 UTC";
+      }
+    }
+  }
+}
+
 // A full disk while saving: the system's reason, exit 1, and no file left of
 // the plot, neither a page nor a temporary file: every file the program
 // writes past a few kilobytes fails.

@@ -94,11 +94,26 @@ TEST(TProfile2, ReadsAndWritesOneKeyAtATime) {
   EXPECT_EQ(profile.LastText(), "");
 }
 
-TEST(TProfile2, TextIsCutAt255Characters) {
+// A value of any length is read whole, so the program writes back at exit the
+// data directory it read at start, not one cut short (or inside a letter).
+TEST(TProfile2, ALongValueIsReadWholeAndWrittenBackAsItWas) {
   TempSettings settings;
+  std::string directory = "/data";
+  while (directory.size() < 300)
+    directory +=
+        "/\xC5\x82\xC3\xB3"
+        "d\xC5\xBA";  // "łódź"
+  directory += "/";
   TProfile2 profile = MorvaProfile("Test", "Long");
-  profile.SetText(std::string(300, 'x'));
-  EXPECT_EQ(profile.Text(), std::string(255, 'x'));
+  profile.SetText(directory);
+  EXPECT_EQ(profile.Text(), directory);
+
+  WriteIni(settings.IniPath(), "[Config]\r\nDefaultDir=" + directory + "\r\n");
+  TProfile2 morva = MorvaProfile();
+  ReadConfig(morva);
+  EXPECT_EQ(Config().defaultDir, directory);
+  WriteConfig(morva);
+  EXPECT_EQ(plat::ReadProfileString("morva.ini", "Config", "DefaultDir"), directory);
 }
 
 TEST(TProfile2, TypedValues) {

@@ -453,6 +453,46 @@ TEST_F(MorvapcWindows, ConfigurationOpensWithOk) {
   EXPECT_EQ(DialogForm()->HelpContext(), 12);
 }
 
+// A data directory longer than a text cell's 40 characters and an editor in
+// Windows-1252, read from morva.ini: every text cell of the configuration
+// dialog entered and left, then Ok, keeps them as they were. Typing at the end
+// of the full directory, or of a cell holding 40 characters, says why nothing
+// goes in.
+TEST_F(MorvapcWindows, TheConfigurationDialogKeepsStoredTextsLongerThanItsCellsWhole) {
+  const std::string directory = "/data/" + std::string(59, 'd') + "/samples/";
+  ASSERT_EQ(directory.size(), 74u);
+  const std::string editor = "mvedit --title=K\xF6ln";
+  SetKey("Config", "DefaultDir", directory);
+  SetKey("Config", "Editor", editor);
+  TMORVAF& main = Start();
+  ASSERT_EQ(Config().defaultDir, directory);
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF* dialog = DialogForm();
+  ASSERT_NE(dialog, nullptr);
+  for (const char* prompt : {"File format", "Listing format", "Data directory", "Editor"}) {
+    ClickArgument(*dialog, prompt);
+    Key(*dialog, vk::End);
+  }
+  EXPECT_EQ(ClickArgument(*dialog, "Data directory"), 4);
+  Key(*dialog, vk::End);
+  Type(*dialog, "x");
+  input::Flush();
+  EXPECT_EQ(dialog->StatusPanel().Caption(),
+            " Field in row 4 takes 40 characters: its 74 stored can only be shortened");
+  // A short text takes up to 40 characters; typed back to what it was, it is not changed either.
+  EXPECT_EQ(ClickArgument(*dialog, "Listing format"), 2);
+  Key(*dialog, vk::End);
+  Type(*dialog, std::string(40, 'x'));
+  input::Flush();
+  EXPECT_EQ(dialog->StatusPanel().Caption(), " Field in row 2 takes at most 40 characters");
+  for (int i = 0; i < 36; ++i) Key(*dialog, vk::Back);
+  dialog->ComputeBtn().Click();
+  input::Flush();
+  EXPECT_EQ(Config().defaultDir, directory);
+  EXPECT_EQ(Config().editor, editor);
+}
+
 TEST_F(MorvapcWindows, NoModuleStartsAndTheMainWindowStaysWhileABatchRuns) {
   TMORVAF& main = Start();
   ASSERT_TRUE(BeginBatchRun());
@@ -871,6 +911,41 @@ TEST_F(MorvapcWindows, TheOverwriteQuestionKeepsAVeryLongNameToAFewLinesOnTheScr
   EXPECT_LE(window.bottom, screen.bottom);
 }
 
+// What the toolkit's message box shows: its frame, its text as written, and
+// its tooltip read back as the text it shows.
+struct ShownBox {
+  Rect frame;
+  std::string text;
+  std::string tip;
+  bool plain = false;
+};
+
+ShownBox TheShownBox() {
+  ShownBox shown;
+  auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (dialog == nullptr) return shown;
+  const QRect frame = dialog->frameGeometry();
+  shown.frame = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  shown.text = qtbridge::FromQt(dialog->text());
+  shown.plain = dialog->textFormat() == Qt::PlainText;
+  // A tooltip that looks like markup is kept as escaped markup: read back as the text it shows.
+  if (auto* label = dialog->findChild<QLabel*>("qt_msgbox_label")) {
+    QString shownTip = label->toolTip();
+    if (Qt::mightBeRichText(shownTip)) shownTip = QTextDocumentFragment::fromHtml(shownTip).toPlainText();
+    shown.tip = qtbridge::FromQt(shownTip.remove(QChar::LineSeparator));
+    std::erase(shown.tip, '\n');
+  }
+  return shown;
+}
+
+void ExpectOnTheScreen(const Rect& window) {
+  const Rect screen = ScreenAreas().front();
+  EXPECT_GE(window.left, screen.left);
+  EXPECT_GE(window.top, screen.top);
+  EXPECT_LE(window.right, screen.right);
+  EXPECT_LE(window.bottom, screen.bottom);
+}
+
 // An error box naming a file of thousands of characters (and markup in it)
 // shows the text as written, on lines that keep the box and its button on the
 // screen; the whole text is its tooltip.
@@ -880,35 +955,46 @@ TEST_F(MorvapcWindows, AnErrorBoxWithAVeryLongFileNameStaysOnTheScreen) {
   file += "/out.qmx";
   const std::string message = "Unable to open file " + file;
   platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
-  Rect box;
-  std::string text;
-  std::string tip;
-  bool plain = false;
-  shown.WhileShown = [&] {
-    auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    const QRect frame = dialog->frameGeometry();
-    box = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-    text = qtbridge::FromQt(dialog->text());
-    plain = dialog->textFormat() == Qt::PlainText;
-    // A tooltip that looks like markup is kept as escaped markup: read back as the text it shows.
-    if (auto* label = dialog->findChild<QLabel*>("qt_msgbox_label")) {
-      QString shownTip = QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText();
-      tip = qtbridge::FromQt(shownTip.remove(QChar::LineSeparator));
-    }
-  };
+  ShownBox box;
+  shown.WhileShown = [&] { box = TheShownBox(); };
   ShowErrorMessage(message);
-  const Rect screen = ScreenAreas().front();
-  EXPECT_GE(box.left, screen.left);
-  EXPECT_GE(box.top, screen.top);
-  EXPECT_LE(box.right, screen.right);
-  EXPECT_LE(box.bottom, screen.bottom);
-  EXPECT_TRUE(plain) << "the name's markup shows as written";
-  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 23);
-  EXPECT_EQ(text.substr(0, 25), message.substr(0, 25));
-  EXPECT_EQ(text.substr(text.size() - 8), "/out.qmx");
-  std::erase(tip, '\n');
-  EXPECT_EQ(tip, message) << "the tooltip holds the whole message";
+  ExpectOnTheScreen(box.frame);
+  EXPECT_TRUE(box.plain) << "the name's markup shows as written";
+  EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'), 23);
+  EXPECT_EQ(box.text.substr(0, 25), message.substr(0, 25));
+  EXPECT_EQ(box.text.substr(box.text.size() - 8), "/out.qmx");
+  EXPECT_EQ(box.tip, message) << "the tooltip holds the whole message";
+}
+
+// The batch window's error box for a long command with a parameter no
+// module knows: on the screen (run again on a 640 x 480 one), with the line's
+// start, the reason whole between the two copies of the command, and the
+// command's end; the whole message is its tooltip.
+TEST_F(MorvapcWindows, TheBatchWindowsErrorBoxShowsItsReasonOnTheScreen) {
+  const fs::path folder = DataFolder();
+  std::string command = "*STAND";
+  for (int i = 1; i <= 20; ++i) command += " O=the_survey_of_the_year/site_number_" + std::to_string(i) + "/sites.qmx";
+  command += " ZZ=1 D=NO";
+  std::ofstream((folder / "run.qmb").string(), std::ios::binary) << "\" a parameter no module knows\r\n"
+                                                                 << command << "\r\n";
+  TMORVAF& main = Start();
+  TbatchF* batch = LoadBatch(main, folder / "run.qmb");
+  ASSERT_NE(batch, nullptr);
+  platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+  ShownBox box;
+  shown.WhileShown = [&] { box = TheShownBox(); };
+  batch->RunBtn().Click();
+  input::Flush();
+  ASSERT_EQ(shown.Texts().size(), 1u);
+  ExpectOnTheScreen(box.frame);
+  const std::string message = "line 2 (" + command + "):\nParameter (ZZ) not recognized in:\n" + command.substr(6);
+  EXPECT_NE(box.text, message) << "the message is shortened on this screen";
+  EXPECT_EQ(box.text.substr(0, 14), message.substr(0, 14));
+  EXPECT_NE(box.text.find("\nParameter (ZZ) not recognized in:\n"), std::string::npos) << box.text;
+  EXPECT_EQ(box.text.substr(box.text.size() - 9), "ZZ=1 D=NO");
+  std::string whole = message;
+  std::erase(whole, '\n');
+  EXPECT_EQ(box.tip, whole) << "the tooltip holds the whole message";
 }
 
 TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {

@@ -30,9 +30,9 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(MORVA_FIXTURES).parent_path().parent_path();
 
-// Modules that all.qmb leaves out: the example data sets hold no gene
-// frequencies or outlines, and their landmarks serve surprises.qmb.
-const std::set<std::string> kNotInTheExamples = {"SIMGEND", "FOURIER", "TPSWTS"};
+// Modules that all.qmb leaves out: the example data sets hold no outlines,
+// and their landmarks serve surprises.qmb.
+const std::set<std::string> kNotInTheExamples = {"FOURIER", "TPSWTS"};
 
 void RegisterEveryBuiltModule() {
   RegisterBuiltModules();
@@ -117,18 +117,26 @@ std::vector<std::string> GuideBatchExamples(const std::string& guide) {
   return examples;
 }
 
-// The levels of the first tree of a tree file.
-std::vector<double> TreeLevels(const fs::path& file) {
+// The first matrix of a file of trees (Tree_mx) or of similarities or
+// dissimilarities (Sym_mx), its labels skipped.
+template <class Matrix>
+std::unique_ptr<Matrix> FirstMatrix(const fs::path& file, TMatrixTypeSet types) {
   rtl::TextReader f(file.string());
   std::unique_ptr<rtl::StringList> comments;
   TMatrixHeader header;
-  ReadMatrixHeader(f, comments, header, false, {mtTreeDissimilarity, mtTreeSimilarity});
+  ReadMatrixHeader(f, comments, header, false, types);
   Label_mx labels(header.rows);
   if (header.rowLabelCode == lcBlock) ReadLabels(labels, f);
-  Tree_mx tree(header.type, header.rows);
-  Read(tree, f);
+  auto m = std::make_unique<Matrix>(header.type, header.rows);
+  Read(*m, f);
+  return m;
+}
+
+// The levels of the first tree of a tree file.
+std::vector<double> TreeLevels(const fs::path& file) {
+  const std::unique_ptr<Tree_mx> tree = FirstMatrix<Tree_mx>(file, {mtTreeDissimilarity, mtTreeSimilarity});
   std::vector<double> levels;
-  for (std::int32_t k = 1; k < tree.n(); ++k) levels.push_back(tree.GetValue(k));
+  for (std::int32_t k = 1; k < tree->n(); ++k) levels.push_back(tree->GetValue(k));
   return levels;
 }
 
@@ -147,6 +155,11 @@ TEST(Examples, TheExampleBatchRunsEveryCommandAndCoversTheBuiltModules) {
     EXPECT_GE(level, 0);
     EXPECT_LE(level, 1);
   }
+
+  // Rogers' distance as the guide defines it: populations fixed for different
+  // alleles at every locus are at 1 / sqrt(2).
+  const auto rogers = FirstMatrix<Sym_mx>(folder / "alleles-rogers.qmx", {mtDissimilarity});
+  EXPECT_NEAR(rogers->getxij(2, 1), 1 / std::sqrt(2.0), 1e-14);
 
   const std::vector<std::string> inExamples = BatchCommands(all);
   for (std::int32_t number = 0; number < ModuleCount; ++number) {

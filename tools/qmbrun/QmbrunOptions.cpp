@@ -132,8 +132,9 @@ std::string QmbrunHelp(bool withWindows) {
       "  --version          show the version and exit\n"
       "\n"
       "Settings come from morva.ini (in $XDG_CONFIG_HOME/morva/); nothing is written\n"
-      "back. With SOURCE_DATE_EPOCH set, the listing's dates and the random seed\n"
-      "come from that moment, so runs can be compared.\n"
+      "back. With SOURCE_DATE_EPOCH set, the listing's dates, the random seed and\n"
+      "the date inside saved PDF plots come from that moment, so runs can be\n"
+      "compared.\n"
       "\n"
       "Exit status: 0 when every command ran, 1 otherwise.\n";
   return text;

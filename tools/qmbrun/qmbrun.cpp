@@ -12,9 +12,9 @@
 //
 // Settings come from "morva.ini" as the program reads them at start
 // (XDG_CONFIG_HOME decides where); nothing is written back. When
-// SOURCE_DATE_EPOCH is set, the sections' date and time, and the time of day
-// that seeds the random generator, are that moment (UTC), so listings can be
-// compared.
+// SOURCE_DATE_EPOCH is set, the sections' date and time, the time of day
+// that seeds the random generator and the date saved PDF plots carry are that
+// moment (UTC), so listings and plots can be compared.
 
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 
 #include "matrix/Constu.h"
 #include "modules/BuiltModules.h"
+#include "platform/PdfDate.h"
 #include "rtl/AtomicFile.h"
 #include "rtl/Convert.h"
 #include "rtl/Random.h"
@@ -80,6 +81,7 @@ void UseSourceDateEpoch(TListingModel& listing) {
   constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
   const auto secondOfDay = ((*seconds % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
   rtl::InstallRandomizeClock([ms = static_cast<std::uint32_t>(secondOfDay * 1000)] { return ms; });
+  plat::SetDocumentDate(*seconds);
 }
 
 void ReadSettings() {

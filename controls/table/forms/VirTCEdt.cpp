@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DisplayText.h"
 #include "rtl/TextChars.h"
 
 // ---- the edit ----
@@ -34,25 +35,34 @@ void TVirTCStringEdit::FocusDeparted(plat::Control* gaining) { PostEditorFocus(*
 
 void TVirTCCustomString::SetMaxLength(int length) { maxLength_ = std::clamp(length, 0, 0xFFFF); }
 
+// The edit shows the stored text whole, however long, and a text is never
+// changed by being looked at: the edit takes typing up to the cell's limit,
+// or up to the stored text's own length where that is longer, and a text left
+// as it was shown is not saved again (so its bytes stay as they were stored).
 void TVirTCCustomString::BeginEdit(int, int, plat::Rect cellRect, const TVirCellAttributes& attr,
                                    TVirTblEditorStyle cellStyle, TVirCellData data) {
   TVirTCStringEdit* editor = StartEditor(cellRect, attr);
   if (editor == nullptr) return;
-  // What the edit shows is what will be saved.
-  const int limit = TypingLimit(data);
-  const int room = TextByteRoom(UseASCIIZStrings(), data);
-  editor->SetMaxLength(limit);
-  editor->SetMaxBytes(room);
-  editor->SetText(std::string(FittingText(CellDataText(data, UseASCIIZStrings()), limit, room)));
+  const std::string stored = CellDataText(data, UseASCIIZStrings());
+  const std::string shown = plat::DisplayUtf8(stored);
+  editLimit_ = std::max(TypingLimit(data), static_cast<int>(rtl::CharacterCount(shown)));
+  editor->SetMaxLength(editLimit_);
+  editor->SetMaxBytes(std::max(TextByteRoom(UseASCIIZStrings(), data), static_cast<int>(shown.size())));
+  editor->SetText(stored);
+  shownText_ = editor->Text();
   editor->SetBorder(EditorBorder(cellStyle));
   editor->OnChange = OnChange;
   editor->OnDblClick = [this, editor] {
     if (OnBrowse) OnBrowse(*editor);
   };
+  editor->OnFull = [this, editor] {
+    if (OnFull) OnFull(*editor);
+  };
   HandCellEvents(*this, *editor);
 }
 
 void TVirTCCustomString::SaveEditedValue(TVirCellData data) {
-  if (TVirTCStringEdit* editor = EditorControl(); editor != nullptr && !data.empty())
-    StoreCellText(data, editor->Text(), TypingLimit(data), UseASCIIZStrings());
+  TVirTCStringEdit* editor = EditorControl();
+  if (editor == nullptr || data.empty() || editor->Text() == shownText_) return;
+  StoreCellText(data, editor->Text(), editLimit_, UseASCIIZStrings());
 }

@@ -4,9 +4,10 @@
 // (TVirTCStringEdit), made when editing starts and freed when it ends. Its data
 // is a length-prefixed string (at most 255 characters) or, with
 // UseASCIIZStrings, a zero-terminated one; the edit lets as many characters be
-// typed as will be saved.
+// typed as will be saved, and keeps a stored text longer than that whole.
 
 #include <functional>
+#include <string>
 
 #include "controls/table/VirTCRules.h"
 #include "controls/table/VirTCStr.h"
@@ -46,6 +47,9 @@ class TVirTCCustomString : public TVirTCEditingCell<TVirTCBaseString, TVirTCStri
   // The browse event: a double click in the edit control, which is the sender
   // (its text can be read and replaced); after the cell's OnDblClick.
   std::function<void(TVirTCStringEdit& sender)> OnBrowse;
+  // Typing or a paste found the edit control, the sender, full: what went
+  // beyond its limit was dropped.
+  std::function<void(TVirTCStringEdit& sender)> OnFull;
 
  protected:
   TVirTCStringEdit& CreateEditor(plat::Control& owner) override { return owner.Add<TVirTCStringEdit>(*this); }
@@ -54,6 +58,9 @@ class TVirTCCustomString : public TVirTCEditingCell<TVirTCBaseString, TVirTCStri
   int TypingLimit(const TVirCellData& data) const { return TextTypingLimit(maxLength_, UseASCIIZStrings(), data); }
 
   int maxLength_ = 0;
+  // The edit's limit in characters, and the text it showed at the start.
+  int editLimit_ = 0;
+  std::string shownText_;
 };
 
 class TVirTCString : public TVirTCCustomString {};

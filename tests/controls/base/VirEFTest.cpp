@@ -4,6 +4,7 @@
 
 #include "controls/base/VirIntl.h"
 #include "controls/base/forms/VirNF.h"
+#include "controls/base/forms/VirPF.h"
 #include "controls/base/forms/VirSF.h"
 
 #include <string>
@@ -35,6 +36,17 @@ class PlainField : public PlainTextEdits<TVirBaseEntryField> {
   }
   using EntryFieldModel::AssignDataType;
   using EntryFieldModel::RestoreCopy;
+};
+
+// A picture field on a form. Its constructor is kept out of line: built
+// inline, the sanitizer build's compiler reads the field's virtual base as
+// lying beyond the object and refuses the build.
+class PictureField : public TVirPictureField {
+ public:
+  [[gnu::noinline]] PictureField(Control& parent, const EntryFieldIntl& intl)
+      : EntryFieldModel(intl, TFieldKind::Picture),
+        PictureBaseModel(intl, TFieldKind::Picture),
+        TVirPictureField(parent, intl) {}
 };
 
 // The context menu's items with the enabled states of `s`.
@@ -396,6 +408,63 @@ void PrintTo(const FieldState& s, std::ostream* os) {
       << s.clipboard << "\" beeps " << s.beeps;
 }
 
+// Ctrl+C and Ctrl+Insert copy the selection and leave the field as it was:
+// a digit typed next replaces the selection as it does without them, in the
+// integer prompt's field, a numeric field and a picture field.
+TEST_F(EntryFieldTest, CopyKeysLeaveTheFieldAsItWas) {
+  TVirIntlSup settings;
+  IntlSupEntryFields library{settings};
+  auto& integer = AddField<TVirSimpleField>(3, library);
+  integer.SetDataType(sftLongInt);
+  integer.SetPictureMask('i');
+  integer.SetMaxLength(5);
+  auto& number = AddField<TVirNumericField>(3, library);
+  number.SetDataType(nftDouble);
+  number.SetPictureMask("#####.##");
+  auto& picture = AddField<PictureField>(3, library);
+  picture.SetPictureMask("999");
+  Show();
+  struct Field {
+    const char* name;
+    TVirBaseEntryField& field;
+    std::function<void()> load;
+  };
+  struct Key {
+    const char* name;
+    int key;
+    std::string typed;
+  };
+  for (const Field& f : {Field{"integer", integer, [&] { field_driving::Load<std::int32_t>(integer, 1); }},
+                         Field{"numeric", number, [&] { field_driving::Load<double>(number, 12.5); }},
+                         Field{"picture", picture, [&] { picture.SetText("123"); }}}) {
+    f.field.SetOption(TEntryOption::BeepOnError, true);
+    f.field.SetFocus();
+    input::Flush();
+    auto selectAll = [&] {
+      f.load();
+      const int length = static_cast<int>(f.field.GetText().size());
+      f.field.SetCaretPos(length);
+      f.field.SetSelection(0, length);
+    };
+    selectAll();
+    input::TypeText(f.field, "5");
+    const std::string typedOverSelection = f.field.GetText();
+    for (const Key& k : {Key{"Ctrl+C", 'C', "\x03"}, Key{"Ctrl+Insert", vk::Insert, ""}}) {
+      SCOPED_TRACE(std::string(f.name) + " field, " + k.name);
+      selectAll();
+      const FieldState before{
+          f.field.GetText(), f.field.CaretPos(), f.field.SelStart(), f.field.SelEnd(), f.field.SelectionForClipboard(),
+          desktop.Beeps()};
+      input::PressKey(f.field, k.key, ssCtrl, k.typed);
+      EXPECT_EQ((FieldState{f.field.GetText(), f.field.CaretPos(), f.field.SelStart(), f.field.SelEnd(),
+                            clipboard.GetText(), desktop.Beeps()}),
+                before);
+      input::TypeText(f.field, "5");
+      EXPECT_EQ(f.field.GetText(), typedOverSelection);
+    }
+  }
+}
+
 // Every binding of the built-in command tables, pressed as the keyboard
 // reports it, in a text field and in a numeric one: the field does what the
 // command does and types nothing besides.
@@ -418,10 +487,13 @@ TEST_F(EntryFieldTest, EveryBuiltInBindingDoesItsCommandAndTypesNothing) {
   for (const Field& f : fields) {
     f.field.SetFocus();
     input::Flush();
-    auto reset = [&] {
+    // A selection shows a key that types a character besides its command
+    // (refused, it would drop the selection). The first key of a sequence is
+    // a command of its own, and drops it.
+    auto reset = [&](const TVirCmdRec& binding) {
       f.load();
-      f.field.SetCaretPos(3);
-      f.field.SetSelection(f.field.CaretPos(), f.field.CaretPos());
+      f.field.SetCaretPos(5);
+      f.field.SetSelection(binding.Key2 == 0 ? 1 : f.field.CaretPos(), f.field.CaretPos());
       ClipboardContent clip;
       clip.text = "7";
       clipboard.Set(clip);
@@ -436,10 +508,10 @@ TEST_F(EntryFieldTest, EveryBuiltInBindingDoesItsCommandAndTypesNothing) {
       for (int i = 0; i < commands.TableCount(); ++i) commands.Table(i).IsActive = commands.Table(i).TableName == table;
       for (const TVirCmdRec& binding : *BuiltInCommands(table)) {
         if (binding.Key1 == vk::Tab) continue;  // Tab moves the focus
-        reset();
+        reset(binding);
         binding_keys::Press(f.field, binding);
         const FieldState byKeys = state();
-        reset();
+        reset(binding);
         f.field.KeyCommand(binding.Cmd);
         EXPECT_EQ(byKeys, state()) << f.field.GetDisplayText() << " " << table << ": " << CommandName(binding.Cmd)
                                    << " on key " << int(binding.Key1) << " shift " << int(binding.SS1) << " then "

@@ -39,30 +39,54 @@ class CellEdit : public CellGrid {
 
 // ---- string cell ----
 
-TEST_F(CellEdit, AStringCellShowsAndTakesNoMoreThanItSaves) {
+// A stored text longer than the cell's limit shows whole and is saved whole
+// when it is left as it was, in the bytes it was stored in; typing goes up to
+// the cell's limit, or to the stored text's own length where that is longer.
+TEST_F(CellEdit, AStringCellShowsAStoredTextWholeAndNeverCutsItByBeingLookedAt) {
   TVirTCString cell;
   UseInColumns(cell);
   SetText({1, 1}, "abcdefgh");
-  SetText({2, 1}, "kept?");
+  SetText({2, 1}, "K\xF6ln");  // Windows-1252
+  SetText({3, 1}, "ab");
   Show();
   cell.SetMaxLength(5);
   EditCell(1, 1);
   auto& edit = EditorOf<TVirTCStringEdit>(cell);
   EXPECT_TRUE(edit.Focused());
-  EXPECT_EQ(edit.Text(), "abcde");
+  EXPECT_EQ(edit.Text(), "abcdefgh");
   Type("xy");
-  EXPECT_EQ(edit.Text(), "abcde");
+  EXPECT_EQ(edit.Text(), "abcdefgh") << "no room beyond its own length";
   Key(vk::Down);
-  EXPECT_EQ(Text({1, 1}), "abcde");
+  EXPECT_EQ(Text({1, 1}), "abcdefgh");
   EXPECT_EQ(Active(), Cell(2, 1));
-  EXPECT_EQ(cell.EditControl(), nullptr);  // the edit goes with the edit
-  // A cell whose MaxLength was never set lets nothing be typed and saves an empty text.
-  cell.SetMaxLength(0);
-  EditCell(2, 1);
-  Type("abc");
-  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), "");
+  EXPECT_EQ(Text({2, 1}), "K\xF6ln") << "looked at, the text keeps its bytes";
   Key(vk::Up);
-  EXPECT_EQ(Text({2, 1}), "");
+  EXPECT_EQ(cell.EditControl(), nullptr);  // the edit goes with the edit
+  EditCell(1, 1);
+  Key(vk::End);
+  Key(vk::Back);
+  Key(vk::Back);
+  Key(vk::Back);
+  Type("xyz");
+  Key(vk::Down);
+  EXPECT_EQ(Text({1, 1}), "abcdexyz") << "an edited text takes up to the stored length";
+  EditCell(3, 1);
+  Type("cdefg");
+  Key(vk::Up);
+  EXPECT_EQ(Text({3, 1}), "abcde") << "a short text takes up to the cell's limit";
+
+  // A cell whose MaxLength was never set lets nothing be typed, and keeps what it holds.
+  cell.SetMaxLength(0);
+  EditCell(3, 1);
+  Type("xyz");
+  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), "abcde");
+  Key(vk::Up);
+  EXPECT_EQ(Text({3, 1}), "abcde");
+  SetText({4, 1}, "");
+  EditCell(4, 1);
+  Type("abc");
+  Key(vk::Up);
+  EXPECT_EQ(Text({4, 1}), "");
 }
 
 std::string Times(const std::string& letter, int n) {
@@ -93,15 +117,15 @@ TEST_F(CellEdit, AStringCellCountsLettersAndNeverSplitsOne) {
   // A paste beyond the limit is cut between characters, whatever their size.
   const std::string leaf = "\xF0\x9F\x8C\xBF";
   cell.SetMaxLength(3);
-  EditCell(1, 1);
-  EditorOf<TVirTCStringEdit>(cell).SetText("");
+  SetText({4, 1}, "");
+  EditCell(4, 1);
   plat::ClipboardContent content;
   content.text = Times(leaf, 5);
   plat::TheClipboard().Set(content);
   Key('V', plat::ssCtrl);
   EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), Times(leaf, 3));
-  Key(vk::Down);
-  EXPECT_EQ(Text({1, 1}), Times(leaf, 3));
+  Key(vk::Up);
+  EXPECT_EQ(Text({4, 1}), Times(leaf, 3));
 
   // Data of 6 bytes holds 5 bytes of text: two letters of two bytes and one of one.
   cell.SetUseASCIIZStrings(true);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,13 @@ TEST(Eigen, ReportsProgressAndStopsWhenTheReportCancels) {
          vect_mx d(80);
          std::int32_t count;
          EigenSymNoListing(80, *a, d, 2, 1e-8, count);
+       }},
+      {"eigen-analysis shared out over threads",
+       [] {
+         auto a = SeededSymmetric(420, 5);
+         vect_mx d(420);
+         std::int32_t count;
+         EigenSymNoListing(420, *a, d, 2, 1e-8, count, 3);
        }},
       {"SVD, two pairs",
        [] {
@@ -261,8 +270,8 @@ TEST(Eigen, OrderZeroIsRefusedAndOrderOneIsItsOwnEigenvalue) {
     double vector;
     std::int32_t count;
   } ones[] = {
-      {4, 1, 4, 1}, {4, 2, 1, 1}, {4, 3, 2, 1}, {4, 4, 0.5, 1}, {4, 5, 0.25, 1},
-      {-7, 1, 0, 0},  // at or below tol: zeroed (left as it is when unscaled, above)
+      {4, 1, 4, 1},   {4, 2, 1, 1},    {4, 3, 2, 1},
+      {4, 4, 0.5, 1}, {4, 5, 0.25, 1}, {-7, 1, 0, 0},  // at or below tol: zeroed (left as it is when unscaled, above)
   };
   for (const auto& c : ones) {
     SCOPED_TRACE("value " + std::to_string(c.value) + ", option " + std::to_string(c.option));
@@ -380,6 +389,64 @@ TEST(Eigen, ListingMarksACumulativeShareAboveTheTrace) {
   EigenSym(2, *a, d, 2, 1e-8, count);
   ASSERT_EQ(listing.lines.size(), 5u);
   EXPECT_EQ(listing.lines[2], "  1   1.61803399     161.8034      > 100% ");
+}
+
+// Sets MORVA_THREADS while it lives, and puts back what was there.
+class ScopedThreadLimit {
+ public:
+  explicit ScopedThreadLimit(const char* value) {
+    if (const char* old = std::getenv("MORVA_THREADS")) old_ = old;
+    ::setenv("MORVA_THREADS", value, 1);
+  }
+  ~ScopedThreadLimit() {
+    if (old_) {
+      ::setenv("MORVA_THREADS", old_->c_str(), 1);
+    } else {
+      ::unsetenv("MORVA_THREADS");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+struct LeadingVectors {
+  std::vector<double> values;
+  std::vector<std::vector<double>> vectors;
+};
+
+LeadingVectors Analyse(std::int32_t n, std::int32_t vectors, std::int32_t wanted) {
+  auto a = SeededSymmetric(n, 21);
+  vect_mx d(n);
+  std::int32_t count = 0;
+  EigenSymNoListing(n, *a, d, 3, 1e-8, count, vectors);
+  LeadingVectors result{Values(d, n), {}};
+  for (std::int32_t j = 1; j <= wanted; ++j) result.vectors.push_back(Column(*a, j, n));
+  return result;
+}
+
+// A matrix large enough that its reduction is shared out over threads and
+// that the rotations of its few vectors are replayed in several stretches:
+// the results do not depend on the number of threads, to the last bit, and
+// the few vectors are those of the path that forms every vector.
+TEST(Eigen, LargeMatrixGivesTheSameResultsWhateverTheThreads) {
+  constexpr std::int32_t n = 420, wanted = 3;
+  LeadingVectors oneThread, threads;
+  {
+    const ScopedThreadLimit limit("1");
+    oneThread = Analyse(n, wanted, wanted);
+  }
+  {
+    const ScopedThreadLimit limit("8");
+    threads = Analyse(n, wanted, wanted);
+  }
+  EXPECT_EQ(threads.values, oneThread.values);
+  EXPECT_EQ(threads.vectors, oneThread.vectors);
+
+  const LeadingVectors every = Analyse(n, n, wanted);
+  EXPECT_TRUE(CloseRelative(oneThread.values, every.values, 1e-13));
+  for (std::int32_t j = 0; j < wanted; ++j)
+    EXPECT_TRUE(CloseRelative(oneThread.vectors[j], every.vectors[j], 1e-10)) << "vector " << j + 1;
 }
 
 }  // namespace

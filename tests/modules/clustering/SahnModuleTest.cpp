@@ -159,29 +159,35 @@ struct MarkedInputCase {
   const char* input;
   const char* method;
   const char* warning;
-  std::int32_t node;  // the node whose level is the 9999
+  std::int32_t node;  // a node whose level the 9999 decides
+  double level;
 };
 
-// 9999 marks a coefficient that could not be computed; clustered as a value,
-// it makes its pair the most alike of similarities and the farthest apart of
-// distances, and the run says so.
+// 9999 may mark a coefficient that could not be computed; clustered as a
+// value, the run says so, and what the value is among the input's others:
+// with distances above it (incomes in dollars), not the largest.
 TEST_F(SahnRunTest, WarnsOf9999InTheInputAndOfWhatBecomesOfIt) {
   const MarkedInputCase cases[] = {
       {"3 4L 4 0\r\nw x y z\r\n1\r\n0.9 1\r\n9999 0.7 1\r\n0.85 0.75 0.6 1\r\n", "SINGLE",
-       "The input holds 9999 (a coefficient that could not be computed) for 1 pair of OTUs: (w, y); taken as the "
-       "largest similarity, these pairs are joined first",
-       1},
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
+       "(w, y); taken as a value, the largest similarity of the input",
+       1, 9999},
       {"2 4 4 0\r\n0\r\n1 0\r\n9999 2 0\r\n3 9999 5 0\r\n", "COMPLETE",
-       "The input holds 9999 (a coefficient that could not be computed) for 2 pairs of OTUs: (1, 3), (2, 4); "
-       "taken as the largest distance, these pairs are joined last",
-       2},
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 2 pairs of OTUs: "
+       "(1, 3), (2, 4); taken as a value, the largest distance of the input",
+       2, 9999},
+      // UPGMA averages the 9999 with 12000 into the last level.
+      {"2 3 3 0\r\n0\r\n12000 0\r\n9999 2000 0\r\n", "UPGMA",
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
+       "(1, 3); taken as a value, not the largest: the input holds distances up to 12000",
+       1, (12000 + 9999) / 2.0},
   };
   for (const MarkedInputCase& c : cases) {
     SCOPED_TRACE(c.method);
     Run({.input = Write("in.qmx", c.input), .method = c.method});
     EXPECT_EQ(services.warnings, std::vector<std::string>{c.warning});
     EXPECT_TRUE(Listed(std::string("Warning: ") + c.warning));
-    EXPECT_EQ((*SahnResults())[0].GetValue(c.node), 9999);
+    EXPECT_EQ((*SahnResults())[0].GetValue(c.node), c.level);
   }
 }
 

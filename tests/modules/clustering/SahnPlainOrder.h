@@ -2,10 +2,11 @@
 // The clustering with the tie check driven plainly, one step after the other
 // in the order the algorithm is described: the first search (row 1, then rows
 // 2 .. n-1, each followed by the minimum so far), then the joins, scanning
-// the live clusters in the order of the active list and reading every value
-// where it lies. The bookkeeping rules are the clustering's own; what this
-// pins down is the order in which values reach them, which the clustering
-// changes to read its matrix row by row and to skip most of it.
+// the live clusters in the order of the active list, taking each value in
+// turn and reading every value where it lies. The first search's rules are
+// the clustering's own; a join's are written out here one value at a time,
+// as the walk of the active list applies them, where the clustering applies
+// them in memory order and settles equal values by places in the list.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,63 @@
 #include "tests/modules/clustering/SahnTestSupport.h"
 
 namespace sahntest {
+
+// The bookkeeping of a join, one value at a time in the order of the walk.
+class PlainNeighbours : public TSahnNeighbours {
+ public:
+  using TSahnNeighbours::TSahnNeighbours;
+
+  void StartJoin(std::int32_t i, std::int32_t j) {
+    nnDist_[Ix(i)] = kSahnNoValue;
+    g_ = kSahnNoValue;
+    p_ = 0;
+    tie_[Ix(i)] = false;
+    tie_[Ix(j)] = false;
+    tieG_ = false;
+  }
+
+  // Cluster k with its new value to i; true when k's nearest neighbour was i
+  // or j and must be looked for again (it is i for now).
+  bool TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double value) {
+    const bool lostNeighbour = nn_[Ix(k)] == i || nn_[Ix(k)] == j;
+    if (lostNeighbour) tie_[Ix(k)] = false;
+    if (nnDist_[Ix(i)] > value) {
+      nnDist_[Ix(i)] = value;
+      nn_[Ix(i)] = k;
+      tie_[Ix(i)] = false;
+    } else if (nnDist_[Ix(i)] == value && !MutualPair(k, i)) {
+      tie_[Ix(i)] = true;
+    }
+    if (lostNeighbour || value < nnDist_[Ix(k)]) {
+      nnDist_[Ix(k)] = value;
+      nn_[Ix(k)] = i;
+      tie_[Ix(k)] = false;
+    }
+    if (!lostNeighbour) CompareWithMinimum(k);
+    return lostNeighbour;
+  }
+
+  // The value v between r, whose neighbour is looked for again, and s.
+  void TakeAgain(std::int32_t r, std::int32_t s, double v) {
+    if (nnDist_[Ix(r)] > v) {
+      nnDist_[Ix(r)] = v;
+      nn_[Ix(r)] = s;
+      tie_[Ix(r)] = false;
+    } else if (nnDist_[Ix(r)] == v && nn_[Ix(r)] != s) {
+      tie_[Ix(r)] = true;
+    }
+  }
+
+  void CompareWithMinimum(std::int32_t k) {
+    if (nnDist_[Ix(k)] < g_) {
+      g_ = nnDist_[Ix(k)];
+      p_ = k;
+      tieG_ = tie_[Ix(k)];
+    } else if (nnDist_[Ix(k)] == g_ && !MutualPair(k, p_)) {
+      tieG_ = true;
+    }
+  }
+};
 
 struct PlainOrderResult {
   TSahnDendrogram tree;
@@ -86,7 +144,7 @@ class PlainOrderClustering {
   TSahnOptions options_;
   std::int32_t n_;
   TSahnChains chains_;
-  TSahnNeighbours neighbours_;
+  PlainNeighbours neighbours_;
   std::vector<std::int32_t> active_;
 };
 

@@ -169,6 +169,46 @@ TEST_F(TransfRun, SymmetricDiagonalTreeAndGraphMatrices) {
   EXPECT_EQ(Transf(dissimilarity, "DELETE[2]").rowLabels, (std::vector<std::string>{"a", "c"}));
 }
 
+// 9999 in a similarity or distance matrix may mark a coefficient that could
+// not be computed: every code leaves the cell as it is, double-centring
+// leaves it out of the means as it does a missing value, and the run says
+// so. In a data matrix 9999 is a value like any other.
+TEST_F(TransfRun, AMarkedCellOfASymmetricMatrixIsKept) {
+  struct Case {
+    const char* input;
+    const char* codes;
+    int type;
+    Values values;
+    bool warned;
+  };
+  const char* const marked = "3 3L 3 0\na b c\n1\n9999 1\n0.5 0.25 1\n";
+  const char* const missing = "3 3L 3 1 -9\na b c\n1\n-9 1\n0.5 0.25 1\n";
+  // The means of the rows' other cells: (1 + 0.5) / 2, (1 + 0.25) / 2, (0.5 + 0.25 + 1) / 3.
+  const double r1 = 0.75, r2 = 0.625, r3 = 1.75 / 3, g = (r1 + r2 + r3) / 3;
+  const auto centred = [&](double absent) {
+    return Values{1 - 2 * r1 + g, absent, 1 - 2 * r2 + g, 0.5 - r1 - r3 + g, 0.25 - r2 - r3 + g, 1 - 2 * r3 + g};
+  };
+  const Case cases[] = {
+      {marked, "NEG", mtDissimilarity, {-1, 9999, -1, -0.5, -0.25, -1}, true},
+      {marked, "MUL(-1)+ADD(1)", mtDissimilarity, {0, 9999, 0, 0.5, 0.75, 0}, true},
+      {marked, "DCENTER", mtSimilarity, centred(9999), true},
+      {missing, "DCENTER", mtSimilarity, centred(-9), false},
+      {"1 1 2 0\n9999 1\n", "ADD(1)", mtRectangular, {10000, 2}, false},
+  };
+  const std::string warning =
+      "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
+      "(a, b); kept as 9999: it is not a value to transform";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codes);
+    const gentest::TReadBack out = Transf(c.input, c.codes);
+    EXPECT_EQ(out.header.type, c.type);
+    ExpectValues(out.values, c.values, c.codes);
+    EXPECT_EQ(services.warnings, c.warned ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(Listed("Warning: " + warning), c.warned);
+  }
+  EXPECT_EQ(Transf(missing, "DCENTER").MissingCells(), std::vector<std::size_t>{1});
+}
+
 TEST_F(TransfRun, CodesThatDoNotApplyAreRefused) {
   struct Case {
     const char* input;

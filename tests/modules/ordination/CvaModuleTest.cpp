@@ -107,6 +107,52 @@ TEST_F(CvaModule, ErrorBoxesFailTheRun) {
   EXPECT_FALSE(std::filesystem::exists(Path("cs.qmx")));
 }
 
+// Summary statistics are taken as numbers: an input that declares missing
+// values, or a group of fewer than one specimen, is refused before anything
+// is written, naming the file. A missing y of group 3 (-9) once scored that
+// group as if its mean were -9.
+TEST_F(CvaModule, RefusesMissingValuesInEachInputAndSizesBelowOne) {
+  const std::string means = Write("m.qmx", "1 2L 3 0\nx y\n1.0 2.5 4\n2.0 1.0 3.5\n");
+  const std::string within = Write("v.qmx", "3 2 2 0\n1.0\n0.3 2.0\n");
+  const std::string sizes = Write("n.qmx", "4 3 3 0\n10 12 9\n");
+  const std::string missingMeans = Write("m-missing.qmx", "1 2L 3 1 -9\nx y\n1.0 2.5 -9\n2.0 1.0 3.5\n");
+  const std::string missingWithin = Write("v-missing.qmx", "3 2 2 1 -9\n1.0\n-9 2.0\n");
+  const std::string missingSizes = Write("n-missing.qmx", "4 3 3 1 -9\n10 -9 9\n");
+  const std::string missingVectors = Write("cv-missing.qmx", "1 2 1 1 -9\n0.5\n-9\n");
+  const std::string negativeSize = Write("n-negative.qmx", "4 3 3 0\n10 -5 9\n");
+  const std::string emptyGroup = Write("n-zero.qmx", "4 3 3 0\n10 0 9\n");
+  const auto computing = [&](const std::string& m, const std::string& v, const std::string& n) {
+    return Args{{"M", m}, {"V", v}, {"GS", n}, {"CS", Path("cs.qmx")}};
+  };
+  struct Case {
+    const char* name;
+    Args args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"group means", computing(missingMeans, within, sizes),
+       "No missing data allowed in input file (" + missingMeans + ") for group means"},
+      {"within-groups matrix", computing(means, missingWithin, sizes),
+       "No missing data allowed in input file (" + missingWithin + ") for pooled cov. mx."},
+      {"group sizes", computing(means, within, missingSizes),
+       "No missing data allowed in input file (" + missingSizes + ") for group sample sizes"},
+      {"given canonical vectors",
+       {{"M", means}, {"GS", sizes}, {"CV", missingVectors}, {"CS", Path("cs.qmx")}},
+       "No missing data allowed in input file (" + missingVectors + ") for Canonical vectors"},
+      {"a negative size", computing(means, within, negativeSize),
+       "Sample size of group Grp-2 (-5) is less than 1 in input file (" + negativeSize + ") for group sample sizes"},
+      {"a size of 0", computing(means, within, emptyGroup),
+       "Sample size of group Grp-2 (0) is less than 1 in input file (" + emptyGroup + ") for group sample sizes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused(c.args, c.message);
+    EXPECT_FALSE(std::filesystem::exists(Path("cs.qmx")));
+  }
+  Run(computing(means, within, sizes));
+  EXPECT_TRUE(std::filesystem::exists(Path("cs.qmx"))) << "the same run on complete inputs";
+}
+
 TEST_F(CvaModule, RefusesTooFewGroupsOrDegreesOfFreedom) {
   const std::string oneGroup = Write("one.qmx", "1 3 1 0\n1\n2\n3\n");
   const std::string small = Write("small.qmx", "4 4 4 0\n1 1 1 1\n");

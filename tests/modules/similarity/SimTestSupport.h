@@ -69,4 +69,14 @@ inline std::map<std::string, Reference> LoadReferences(const std::string& file, 
 
 inline constexpr double Tolerance = 1e-10;
 
+// A coefficient as computed: not computed (NaN) where expected is NaN, else
+// expected within tolerance.
+inline void ExpectCoefficient(double actual, double expected, double tolerance) {
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(actual)) << actual << " where the coefficient cannot be computed";
+  } else {
+    EXPECT_NEAR(actual, expected, tolerance);
+  }
+}
+
 }  // namespace simtest

@@ -1,6 +1,6 @@
 // SIMGEND's distances against references computed by independent tools (or
 // by formula where no tool has them), and the module's rules for edge cases:
-// identical populations, the distances stored as 9999, ArcCos at 1, negative
+// identical populations, the distances that cannot be computed, ArcCos at 1, negative
 // frequencies.
 
 #include <cmath>
@@ -105,24 +105,24 @@ TEST(SimgendPair, IdenticalPopulationsAreAtDistance0) {
   EXPECT_EQ(ArcCos(1 + 1e-15L), 0) << "a sum of roots rounded above 1";
 }
 
-TEST(SimgendPair, JukesCantorStores9999WhenTooManyStatesDiffer) {
+TEST(SimgendPair, JukesCantorIsNotComputedWhenTooManyStatesDiffer) {
   struct Case {
     std::vector<double> x, y;
     double expected;
   };
   const Case cases[] = {
       {{1, 2, 3, 4}, {1, 2, 3, 4}, 0},                                     // f = 1
-      {{1, 2, 3, 4}, {1, 3, 4, 1}, 9999},                                  // f = 0.25
-      {{1, 2, 3, 4}, {2, 3, 4, 1}, 9999},                                  // f = 0
+      {{1, 2, 3, 4}, {1, 3, 4, 1}, NotComputed},                           // f = 0.25
+      {{1, 2, 3, 4}, {2, 3, 4, 1}, NotComputed},                           // f = 0
       {{1, 2, 3, 4}, {1, 2, 4, 1}, 0.75 * std::log(3.0 / (4 * 0.5 - 1))},  // f = 0.5
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(TSimgendComputer(*Populations({c.x, c.y}), sgJC, 0, nullptr, nullptr).Distance(2, 1).value, c.expected,
-                1e-15);
+    simtest::ExpectCoefficient(
+        TSimgendComputer(*Populations({c.x, c.y}), sgJC, 0, nullptr, nullptr).Distance(2, 1).value, c.expected, 1e-15);
   }
-  // Every pair value missing: the share is undefined, stored as 9999 too.
+  // Every pair value missing: the share is undefined too.
   const auto missing = Populations({{-1, 1}, {2, -1}}, 1);
-  EXPECT_EQ(TSimgendComputer(*missing, sgJC, 0, nullptr, nullptr).Distance(2, 1).value, 9999);
+  EXPECT_TRUE(std::isnan(TSimgendComputer(*missing, sgJC, 0, nullptr, nullptr).Distance(2, 1).value));
 }
 
 TEST(SimgendPair, MissingValuesDropAllelesAndLociPairwise) {
@@ -137,9 +137,9 @@ TEST(SimgendPair, MissingValuesDropAllelesAndLociPairwise) {
 }
 
 // Populations with no allele scored in both are at no known distance: every
-// coefficient stores 9999, where most formulas would sum over nothing and
+// coefficient leaves it not computed, where most formulas would sum over nothing and
 // call them identical.
-TEST(SimgendPair, PopulationsWithNoAlleleInCommonAreAtDistance9999) {
+TEST(SimgendPair, PopulationsWithNoAlleleInCommonAreAtNoDistance) {
   const auto none = Populations({{0.4, 0.6, -1, -1}, {-1, -1, 0.3, 0.7}}, 1);
   ivect_mx loci(4);
   for (int k = 1; k <= 4; ++k) loci.Put(k, (k + 1) / 2);
@@ -149,12 +149,12 @@ TEST(SimgendPair, PopulationsWithNoAlleleInCommonAreAtDistance9999) {
   for (int choice = 1; choice <= SimgendCoeffCount; ++choice) {
     const TSimgendCode code = SimgendCodeOfChoice(choice);
     const TSimgendDistance d = TSimgendComputer(*none, code, 2, &sizes, &loci).Distance(2, 1);
-    EXPECT_EQ(d.value, UndefinedCoefficient) << code;
+    EXPECT_TRUE(std::isnan(d.value)) << code;
     EXPECT_EQ(d.loci, 0) << code;
   }
 }
 
-TEST(SimgendPair, UnbiasedDistancesWithoutAnIdentityStore9999) {
+TEST(SimgendPair, UnbiasedDistancesWithoutAnIdentityAreNotComputed) {
   // With one individual each and L = 3, 2 N Sxx - L is negative for the first
   // population: the product under the root is negative and the identity
   // cannot be computed (for HILLIS-UB the first population's loci give 0
@@ -166,7 +166,7 @@ TEST(SimgendPair, UnbiasedDistancesWithoutAnIdentityStore9999) {
   ivect_mx loci(4);
   for (int k = 1; k <= 4; ++k) loci.Put(k, (k + 1) / 2);
   for (TSimgendCode code : {sgNEIUB, sgHILLISUB}) {
-    EXPECT_EQ(TSimgendComputer(*data, code, 3, &sizes, &loci).Distance(2, 1).value, UndefinedCoefficient) << code;
+    EXPECT_TRUE(std::isnan(TSimgendComputer(*data, code, 3, &sizes, &loci).Distance(2, 1).value)) << code;
   }
 }
 

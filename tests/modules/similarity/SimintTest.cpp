@@ -149,8 +149,8 @@ TEST(SimintPair, DefinitionsGuardsAndEdgeCases) {
       {"BRAYCURT with both totals 0 is 0", siBRAYCURT, {0, 0}, {0, 0}, 0},
       // Values below 0: a sum of 0 or less between OTUs that differ has no
       // Bray-Curtis distance, and 0 would call them identical.
-      {"BRAYCURT of OTUs that differ with a sum of 0 is 9999", siBRAYCURT, {1, -1}, {-1, 1}, 9999},
-      {"BRAYCURT with a negative sum is 9999", siBRAYCURT, {-1, -2}, {1, -3}, 9999},
+      {"BRAYCURT of OTUs that differ with a sum of 0 is not computed", siBRAYCURT, {1, -1}, {-1, 1}, NotComputed},
+      {"BRAYCURT with a negative sum is not computed", siBRAYCURT, {-1, -2}, {1, -3}, NotComputed},
       {"BRAYCURT of equal OTUs with a sum of 0 is 0", siBRAYCURT, {1, -1}, {1, -1}, 0},
       {"CANBERRA counts a double zero in N only", siCANBERRA, {0, 1, 3}, {0, 3, 1}, (0.5 + 0.5) / 3},
       {"RENKONEN sums the smaller values", siRENKONEN, {4, 1, 3}, {2, 5, 3}, 2 + 1 + 3},
@@ -158,7 +158,7 @@ TEST(SimintPair, DefinitionsGuardsAndEdgeCases) {
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TSimintComputer computer(*TwoOtus(c.x, c.y), c.coeff);
-    EXPECT_NEAR(computer.Value(2, 1), c.expected, 1e-15);
+    simtest::ExpectCoefficient(computer.Value(2, 1), c.expected, 1e-15);
   }
 }
 
@@ -174,11 +174,11 @@ TEST(SimintPair, SkippedDiagonalsAre0AndComputedOnesFollowTheFormula) {
   EXPECT_NEAR(TSimintComputer(data, siMORISIT2).Value(1, 1), 1, 1e-15);
 }
 
-// Two OTUs scored on disjoint characters are at no known distance: 9999 for
-// every distance coefficient, where a sum over nothing would make them
+// Two OTUs scored on disjoint characters are at no known distance: no
+// distance coefficient computes one, where a sum over nothing would make them
 // identical; a similarity coefficient keeps its guard's 0. An OTU with no
 // value at all is still at 0 from itself.
-TEST(SimintPair, OtusWithNoCharacterInCommonAreAtDistance9999) {
+TEST(SimintPair, OtusWithNoCharacterInCommonAreAtNoDistance) {
   Rect_mx data(4, 3, 1, -1);
   const double cells[4][3] = {{1, -1, -1}, {2, -1, -1}, {-1, 3, -1}, {-1, 4, -1}};
   for (int k = 1; k <= 4; ++k) {
@@ -190,7 +190,7 @@ TEST(SimintPair, OtusWithNoCharacterInCommonAreAtDistance9999) {
     const bool distance = SimintOutputType(coeff) == mtDissimilarity;
     std::vector<double> weights = {0.25, 0.25, 0.25, 0.25};
     const TSimintComputer computer(data, coeff, weights);
-    EXPECT_EQ(computer.Value(2, 1), distance ? UndefinedCoefficient : 0);
+    simtest::ExpectCoefficient(computer.Value(2, 1), distance ? NotComputed : 0, 0);
     if (distance) {
       EXPECT_EQ(computer.Value(3, 3), 0);
     }

@@ -1,5 +1,5 @@
 // SIMQUAL's coefficients against references computed by independent tools,
-// the formula table with its fixed diagonals and 9999 rules, and the counting
+// the formula table with its fixed diagonals and undefined values, and the counting
 // of a pair (codes, missing values, refused values).
 
 #include <cmath>
@@ -85,34 +85,34 @@ TSimqualCounts Abcd(double a, double b, double c, double d) { return {0, 0, a, b
 
 TEST(SimqualFormula, DiagonalsAndUndefinedValues) {
   const FormulaCase cases[] = {
-      {"SM with nothing counted", sqSM, Mu(0, 0), false, 9999},
+      {"SM with nothing counted", sqSM, Mu(0, 0), false, NotComputed},
       {"SM diagonal is 1 whatever the counts", sqSM, Mu(0, 0), true, 1},
       {"UN1 diagonal", sqUN1, Mu(0, 3), true, 1},
       {"RT diagonal", sqRT, Mu(0, 3), true, 1},
       {"UN3 diagonal is 0", sqUN3, Mu(4, 0), true, 0},
-      {"UN3 without mismatches", sqUN3, Mu(4, 0), false, 9999},
+      {"UN3 without mismatches", sqUN3, Mu(4, 0), false, NotComputed},
       {"H diagonal follows the formula", sqH, Mu(3, 1), true, 0.5},
       {"J with no + state shared", sqJ, Abcd(0, 2, 3, 1), false, 0},
       {"K1 with no + state shared", sqK1, Abcd(0, 2, 3, 1), false, 0},
       {"O with no + state shared", sqO, Abcd(0, 2, 3, 1), false, 0},
-      {"O diagonal of an OTU without + states", sqO, Abcd(0, 0, 0, 5), true, 9999},
+      {"O diagonal of an OTU without + states", sqO, Abcd(0, 0, 0, 5), true, NotComputed},
       {"J diagonal of an OTU without + states", sqJ, Abcd(0, 0, 0, 5), true, 1},
-      {"J with only - states", sqJ, Abcd(0, 0, 0, 5), false, 9999},
+      {"J with only - states", sqJ, Abcd(0, 0, 0, 5), false, NotComputed},
       {"RR diagonal follows the formula", sqRR, Abcd(2, 0, 0, 3), true, 0.4},
-      {"K1 without mismatches", sqK1, Abcd(3, 0, 0, 2), false, 9999},
-      {"K2 with a + b = 0", sqK2, Abcd(0, 0, 2, 2), false, 9999},
-      {"UN4 with b + d = 0", sqUN4, Abcd(3, 0, 1, 0), false, 9999},
-      {"UN4 with c + d = 0", sqUN4, Abcd(3, 1, 0, 0), false, 9999},
+      {"K1 without mismatches", sqK1, Abcd(3, 0, 0, 2), false, NotComputed},
+      {"K2 with a + b = 0", sqK2, Abcd(0, 0, 2, 2), false, NotComputed},
+      {"UN4 with b + d = 0", sqUN4, Abcd(3, 0, 1, 0), false, NotComputed},
+      {"UN4 with c + d = 0", sqUN4, Abcd(3, 1, 0, 0), false, NotComputed},
       {"UN4 defined", sqUN4, Abcd(2, 1, 1, 2), false, (2.0 / 3 + 2.0 / 3 + 2.0 / 3 + 2.0 / 3) / 4},
       {"UN5 with d = 0 everywhere", sqUN5, Abcd(3, 1, 1, 0), false, 0},
-      {"UN5 with a zero margin", sqUN5, Abcd(3, 0, 1, 0), false, 9999},
-      {"Y with ad + bc = 0", sqY, Abcd(0, 0, 3, 2), false, 9999},
+      {"UN5 with a zero margin", sqUN5, Abcd(3, 0, 1, 0), false, NotComputed},
+      {"Y with ad + bc = 0", sqY, Abcd(0, 0, 3, 2), false, NotComputed},
       {"PHI diagonal is 1", sqPHI, Abcd(0, 0, 0, 5), true, 1},
-      {"PHI with a zero margin", sqPHI, Abcd(3, 0, 1, 0), false, 9999},
+      {"PHI with a zero margin", sqPHI, Abcd(3, 0, 1, 0), false, NotComputed},
   };
   for (const FormulaCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(SimqualValue(c.coeff, c.counts, c.diagonal), c.expected, 1e-15);
+    simtest::ExpectCoefficient(SimqualValue(c.coeff, c.counts, c.diagonal), c.expected, 1e-15);
   }
 }
 
@@ -136,7 +136,7 @@ TEST(SimqualCount, MissingValuesLeaveThePairsCounts) {
   const auto allMissing = TwoOtus({9, 1}, {0, 9}, 1);
   const TSimqualCounts none = SimqualCount(TOtuTable(*allMissing), 2, 1, sqSM, 1, 0);
   EXPECT_EQ(none.m + none.u, 0);
-  EXPECT_EQ(SimqualValue(sqSM, none, false), 9999);
+  EXPECT_TRUE(std::isnan(SimqualValue(sqSM, none, false)));
 }
 
 TEST(SimqualCount, OtherCodesTakeTheirPlace) {

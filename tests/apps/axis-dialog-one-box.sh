@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The analysis program on a virtual X display, driven by real clicks and keys:
+# MXPLOT's plot window, its options (a double click on the plot) and their
+# X-axis dialog; "x1" typed in Min and Tab bring one error box (its text,
+# "Invalid value for axis minimum.", is checked offscreen). Enter closes it and
+# no other box follows; the dialog stays.
+# Usage: axis-dialog-one-box.sh MORVAPC EXAMPLES
+# Exits 77 (skipped) when the virtual display or xdotool is not installed.
+set -euo pipefail
+
+program=$(realpath "$1")
+examples=$(realpath "$2")
+source "$(dirname "$0")/on-display.sh"
+source "$(dirname "$0")/display-waits.sh"
+
+cp "$examples/usarrests.qmx" "$work/usarrests.qmx"
+# The main window opens on its Graphics page, where MXPLOT's button is second.
+printf '[Config]\r\nDefaultDir=%s\r\n[MainWindow]\r\nPage=4\r\n' "$work" >"$XDG_CONFIG_HOME/morva/morva.ini"
+
+start "$program"
+main=$(window_of '^Morvapc$')
+click_at "$main" 200 155
+dialog=$(window_of '^MxPlot$')
+wait_until has_keyboard "$dialog" || fail "MXPLOT's dialog did not get the keyboard"
+# The input file in the first row; Compute in the bottom panel.
+xdotool mousemove --window "$dialog" 300 51 click 1
+settle
+xdotool type --delay 20 "$work/usarrests.qmx"
+xdotool key Tab
+read -r _ height < <(size_of "$dialog")
+click_at "$dialog" 50 $((height - 57))
+plot=$(window_of '^Matrix plot$')
+
+# A double click on the plot opens its options, a window of the same name.
+options_shown() { window=$(visible '^Matrix plot$' | grep -vx "$plot" | head -1) && [ -n "$window" ]; }
+settle
+xdotool mousemove --window "$plot" 200 120 click --repeat 2 --delay 80 1
+wait_until options_shown || fail "a double click on the plot did not open its options"
+options=$window
+# X-axis... in the Options group.
+click_at "$options" 62 172
+axis=$(window_of '^X Axis$')
+wait_until has_keyboard "$axis" || fail "the X axis dialog did not get the keyboard"
+
+# Min, in the Range group.
+click_at "$axis" 331 236
+settle
+xdotool key Home shift+End
+xdotool type x1
+xdotool key Tab
+one_error_box_answered "$axis"
+[ -n "$(visible '^X Axis$')" ] || fail "the axis dialog closed"
+echo "x1 in Min brought one error box, and the axis dialog stayed"
