@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Clipboard.h"
+#include "rtl/TextChars.h"
 
 namespace plat {
 
@@ -35,6 +36,23 @@ void Canvas::DrawTextCentred(const Rect& r, std::string_view text) {
   CanvasStateSaver saver(*this);
   SetPen({GetFont().color, PenStyle::Solid, 1});
   Line(std::max(start, r.left), y, std::min(end, r.right), y);
+}
+
+// Canvases without a text layout of their own write the text whole when the
+// font's advances already make the grid, else each character in its cells.
+void Canvas::TextOutCells(int x, int y, std::string_view text, int cellWidth) {
+  if (TextWidth(text) == cellWidth * static_cast<int>(rtl::TextColumns(text))) {
+    TextOut(x, y, text);
+    return;
+  }
+  int column = 0;
+  for (const rtl::TCharacter& c : rtl::Characters(text)) {
+    const std::string_view character = text.substr(c.offset, c.length);
+    const int columns = rtl::CharacterColumns(c.u);
+    const int spare = columns > 1 ? (columns * cellWidth - TextWidth(character)) / 2 : 0;
+    TextOut(x + column * cellWidth + spare, y, character);
+    column += columns;
+  }
 }
 
 void Canvas::SetPixel(int x, int y, Color color) {

@@ -163,15 +163,11 @@ class Canvas {
   virtual void TextOut(int x, int y, std::string_view text) = 0;
   // As TextOut, cut to the rectangle.
   virtual void TextRect(const Rect& r, int x, int y, std::string_view text) = 0;
-  // As TextOut, with character i in the cell that starts at x + i * cellWidth,
-  // whatever the font's own advances (fixed-pitch text on a character grid).
-  virtual void TextOutCells(int x, int y, std::string_view text, int cellWidth) {
-    if (TextWidth(text) == cellWidth * static_cast<int>(text.size())) {
-      TextOut(x, y, text);
-      return;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) TextOut(x + static_cast<int>(i) * cellWidth, y, text.substr(i, 1));
-  }
+  // As TextOut, on a fixed-pitch grid of cells cellWidth wide that starts at
+  // x, whatever the font's own advances: each character in the cells after
+  // those of the characters before it, a wide one (rtl::CharacterColumns)
+  // centred in its two cells.
+  virtual void TextOutCells(int x, int y, std::string_view text, int cellWidth);
   // A title on one line in `r`: centred across it, at its top, cut to it. An
   // '&' is not shown and underlines the character after it; "&&" shows one '&'.
   // Opaque as TextOut: a brush that is not clear fills the rectangle first.

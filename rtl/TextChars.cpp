@@ -84,23 +84,60 @@ std::size_t PreviousCharacter(std::string_view text, std::size_t at) {
   return before;
 }
 
-std::u32string CodePoints(std::string_view text) {
-  std::u32string points;
+std::vector<TCharacter> Characters(std::string_view text) {
+  std::vector<TCharacter> characters;
   const bool utf8 = IsUtf8(text);
   for (std::size_t at = 0; at < text.size();) {
     char32_t u = 0;
     const std::size_t length = utf8 ? Utf8SequenceAt(text, at, u) : 1;
     if (!utf8) u = Cp1252ToCodePoint(static_cast<unsigned char>(text[at]));
-    points += u;
+    characters.push_back({at, length, u});
     at += length;
   }
+  return characters;
+}
+
+std::u32string CodePoints(std::string_view text) {
+  std::u32string points;
+  for (const TCharacter& c : Characters(text)) points += c.u;
   return points;
+}
+
+std::size_t TextColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (const TCharacter& c : Characters(text)) columns += static_cast<std::size_t>(CharacterColumns(c.u));
+  return columns;
 }
 
 std::string TypedCharacter(std::string_view text, char32_t typed) {
   if (IsUtf8(text)) return CodePointToUtf8(typed);
   const std::optional<char> byte = Cp1252ByteOf(typed);
   return byte ? std::string(1, *byte) : std::string();
+}
+
+std::string MixedTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t u = 0;
+    const std::size_t length = Utf8SequenceAt(text, at, u);
+    if (length == 0) {
+      out += CodePointToUtf8(Cp1252ToCodePoint(static_cast<unsigned char>(text[at])));
+      ++at;
+    } else {
+      out.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
+bool HoldsUtf8Letter(std::string_view text) {
+  char32_t u = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (Utf8SequenceAt(text, at, u) > 1) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> Cp1252Text(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -36,14 +37,43 @@ std::size_t CharactersLength(std::string_view text, std::size_t count);
 std::size_t NextCharacter(std::string_view text, std::size_t at);
 std::size_t PreviousCharacter(std::string_view text, std::size_t at);
 
+// The columns a character takes on a fixed-pitch grid: two for a wide one
+// (the ideographs, syllables and full-width forms of East Asian scripts, and
+// the emoji shown as pictures), one for any other.
+int CharacterColumns(char32_t u);
+
+// One character of a text: where its bytes lie and its code point.
+struct TCharacter {
+  std::size_t offset;
+  std::size_t length;
+  char32_t u;
+};
+
+// The characters of `text`, in order.
+std::vector<TCharacter> Characters(std::string_view text);
+
 // The characters of `text` as code points.
 std::u32string CodePoints(std::string_view text);
+
+// The columns `text` takes on a fixed-pitch grid, each character as many as
+// CharacterColumns gives it.
+std::size_t TextColumns(std::string_view text);
 
 // The bytes that put a typed character into `text` so that the text keeps
 // reading as it did: the character in UTF-8 when the text is UTF-8 (as empty
 // and plain ASCII text are), else its Windows-1252 byte; none when the text is
 // Windows-1252 and the code page has no such character (a Greek letter).
 std::string TypedCharacter(std::string_view text, char32_t typed);
+
+// A text whose lines may each have come in either encoding, or both (a
+// line that joins a UTF-8 file name to Windows-1252 labels), in UTF-8: every
+// valid UTF-8 sequence as that character, every other byte as its
+// Windows-1252 character. A UTF-8 text comes back as it is, a Windows-1252
+// text that holds no UTF-8 sequence as Cp1252ToUtf8 gives it.
+std::string MixedTextToUtf8(std::string_view text);
+
+// Whether the text holds a UTF-8 sequence of more than one byte.
+bool HoldsUtf8Letter(std::string_view text);
 
 // The Windows-1252 bytes of a text's characters; none when the code page
 // lacks one of them (a Polish or Greek letter).

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "controls/editor/EditError.h"
 #include "matrix/Constu.h"
 #include "rtl/Format.h"
+#include "rtl/TextChars.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -18,27 +20,34 @@ void Check(std::uint16_t code) {
   if (code != eeNone) RaiseEditError(code);
 }
 
-// The paragraphs a text makes: a line break ends one, and a line longer than
-// a paragraph may be goes on in the next.
-template <class Add>
-void ForEachParagraph(std::string_view text, std::int32_t limit, Add add) {
+// The lines of a text: a line break (CR LF, LF or a lone CR) ends one.
+template <class Visit>
+void ForEachLine(std::string_view text, Visit visit) {
   size_t start = 0;
   for (;;) {
     const size_t lineEnd = std::min(text.find_first_of("\r\n", start), text.size());
-    std::string_view line = text.substr(start, lineEnd - start);
-    do {
-      add(line.substr(0, static_cast<size_t>(limit)));
-      line.remove_prefix(std::min(line.size(), static_cast<size_t>(limit)));
-    } while (!line.empty());
+    visit(text.substr(start, lineEnd - start));
     if (lineEnd == text.size()) return;
     start = lineEnd + (text.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
   }
 }
 
+// The paragraphs a line makes: a line longer than a paragraph may be goes on
+// in the next, cut between two letters.
+template <class Add>
+void ForEachPiece(std::string_view line, std::int32_t limit, Add add) {
+  do {
+    size_t piece = rtl::CharacterPrefixLength(line, static_cast<size_t>(limit));
+    if (piece == 0 && !line.empty()) piece = rtl::NextCharacter(line, 0);  // a letter longer than the limit
+    add(line.substr(0, piece));
+    line.remove_prefix(piece);
+  } while (!line.empty());
+}
+
 constexpr std::string_view LineEnd = "\r\n";
 
 void AppendParagraphs(std::string& text, const TListingSection& section, std::string_view lineEnd = LineEnd) {
-  for (const std::string& paragraph : section.Paragraphs()) text.append(paragraph).append(lineEnd);
+  for (const std::string& paragraph : section.FileParagraphs()) text.append(paragraph).append(lineEnd);
 }
 
 void WriteFile(const std::string& fileName, const std::string& text) {
@@ -59,9 +68,18 @@ TListingSection::TListingSection(std::string caption, bool wordWrap, std::string
     : caption_(std::move(caption)),
       text_(text ? std::move(text) : std::make_shared<TParaList>(nullptr, wordWrap, UndoBufferSize)) {
   if (firstParagraph.empty()) return;
-  ForEachParagraph(firstParagraph, text_->ParaLengthLimit(), [this, first = true](std::string_view part) mutable {
+  TakeText(firstParagraph, [this, first = true](std::string_view part) mutable {
     Check(first ? text_->InsertText(nullptr, 1, 1, part) : text_->InsertParagraph(nullptr, ParagraphCount() + 1, part));
     first = false;
+  });
+}
+
+template <class Add>
+void TListingSection::TakeText(std::string_view text, Add add) {
+  ForEachLine(text, [&](std::string_view line) {
+    tookCp1252_ = tookCp1252_ || !rtl::IsUtf8(line);
+    tookUtf8Letters_ = tookUtf8Letters_ || rtl::HoldsUtf8Letter(line);
+    ForEachPiece(rtl::MixedTextToUtf8(line), text_->ParaLengthLimit(), add);
   });
 }
 
@@ -80,15 +98,24 @@ std::vector<std::string> TListingSection::Paragraphs() const {
   return paragraphs;
 }
 
+std::vector<std::string> TListingSection::FileParagraphs() const {
+  std::vector<std::string> paragraphs = Paragraphs();
+  if (!tookCp1252_ || tookUtf8Letters_) return paragraphs;
+  std::vector<std::string> cp1252;
+  for (const std::string& paragraph : paragraphs) {
+    std::optional<std::string> bytes = rtl::Cp1252Text(paragraph);
+    if (!bytes) return paragraphs;  // a letter the code page lacks: the whole section in UTF-8
+    cp1252.push_back(std::move(*bytes));
+  }
+  return cp1252;
+}
+
 void TListingSection::WriteLine(std::string_view text) {
-  ForEachParagraph(text, text_->ParaLengthLimit(),
-                   [this](std::string_view part) { Check(text_->InsertParagraph(nullptr, ParagraphCount(), part)); });
+  TakeText(text, [this](std::string_view part) { Check(text_->InsertParagraph(nullptr, ParagraphCount(), part)); });
 }
 
 void TListingSection::AddParagraph(std::string_view text) {
-  ForEachParagraph(text, text_->ParaLengthLimit(), [this](std::string_view part) {
-    Check(text_->InsertParagraph(nullptr, ParagraphCount() + 1, part));
-  });
+  TakeText(text, [this](std::string_view part) { Check(text_->InsertParagraph(nullptr, ParagraphCount() + 1, part)); });
 }
 
 TListingModel::TListingModel(std::string version) : version_(std::move(version)), clock_(LocalDateTime) {}
@@ -177,7 +204,7 @@ void TListingModel::Load(const std::string& fileName) {
       continue;
     }
     if (formFeed) line.erase(0, 1);
-    section = AddSection(SectionNameOfLine(line), true, line);
+    section = AddSection(SectionNameOfLine(rtl::MixedTextToUtf8(line)), true, line);
   }
 }
 
@@ -211,7 +238,8 @@ std::vector<std::string> TListingModel::PrintCurrentSectionLines(std::int32_t in
 std::string SectionNameOfLine(std::string_view line) {
   if (line.empty()) return "?";
   const size_t colon = line.find(':');
-  return std::string(colon == std::string_view::npos ? line.substr(0, 6) : line.substr(0, colon));
+  return std::string(colon == std::string_view::npos ? line.substr(0, rtl::CharactersLength(line, 6))
+                                                     : line.substr(0, colon));
 }
 
 TListingModel::TDateTime DateTimeOf(const std::tm& time) {

@@ -24,6 +24,12 @@
 
 // One section: its caption and its text, the editor's paragraph list. A
 // line longer than a paragraph may be is kept as several paragraphs.
+//
+// The text is UTF-8 whatever its lines came in: UTF-8, Windows-1252 or both
+// in one line (rtl::MixedTextToUtf8). Copies, joins and pastes then act on
+// whole letters. A listing file gets the section back in the encoding its
+// lines came in: Windows-1252 when no line brought a UTF-8 letter (and the
+// code page holds every letter of the text now), else UTF-8.
 class TListingSection {
  public:
   // A section whose text is one paragraph, kept in `text` when one is given
@@ -41,6 +47,8 @@ class TListingSection {
   // Paragraph n, counted from 1.
   std::string Paragraph(std::int32_t n) const;
   std::vector<std::string> Paragraphs() const;
+  // The paragraphs in the encoding a listing file holds the section in.
+  std::vector<std::string> FileParagraphs() const;
 
   // Inserts the text and a paragraph end at the start of the last paragraph,
   // so each line leaves a new empty last paragraph.
@@ -49,8 +57,14 @@ class TListingSection {
   void AddParagraph(std::string_view text);
 
  private:
+  // Adds a text that came in: its lines in UTF-8, each cut into paragraphs.
+  template <class Add>
+  void TakeText(std::string_view text, Add add);
+
   std::string caption_;
   std::shared_ptr<TParaList> text_;
+  bool tookCp1252_ = false;       // a line came in Windows-1252
+  bool tookUtf8Letters_ = false;  // a line brought a letter beyond ASCII in UTF-8
 };
 
 class TListingModel {

@@ -22,20 +22,6 @@ namespace {
 constexpr std::size_t kPiece = 61440;
 constexpr std::size_t kMaxPiece = 65520;
 
-std::string ExpandTabs(std::string_view text, int tabSize) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', from)) {
-    result.append(text.substr(from, tab - from));
-    const auto width = static_cast<std::int32_t>(rtl::CharacterCount(result));
-    result.append(static_cast<std::size_t>(AdvanceWidth(width, '\t', tabSize) - width), ' ');
-    from = tab + 1;
-  }
-  result.append(text.substr(from));
-  return result;
-}
-
 void Beep() {
   if (plat::Service<plat::Desktop>::Installed()) plat::Beep();
 }
@@ -1163,13 +1149,7 @@ void TEditorCore::PaintLine(plat::Canvas& canvas, std::int32_t line, const plat:
   }
 
   const std::string expanded = ExpandTabs(text, list_->TabSize());
-  const auto shown = static_cast<std::int32_t>(rtl::CharacterCount(expanded));
-  // The bytes of the expanded text from column `first` up to column `last`.
-  auto columns = [&expanded](std::int32_t first, std::int32_t last) {
-    const std::size_t begin = rtl::CharactersLength(expanded, static_cast<std::size_t>(first - 1));
-    const std::size_t end = rtl::CharactersLength(expanded, static_cast<std::size_t>(last - 1));
-    return std::string_view(expanded).substr(begin, end - begin);
-  };
+  const std::int32_t shown = ExpandedWidth(expanded, list_->TabSize());
   std::int32_t selFirst = 0, selLast = 0;
   if (showSelection && line >= beginLine && line <= endLine) {
     selFirst = line == beginLine ? beginCol : 1;
@@ -1198,7 +1178,7 @@ void TEditorCore::PaintLine(plat::Canvas& canvas, std::int32_t line, const plat:
       font.color = selected ? selectedInk : ink;
       canvas.SetFont(font);
       canvas.SetBrush({back, plat::BrushStyle::Clear});
-      canvas.TextOutCells(x, rect.top, columns(first, textLast), charWidth_);
+      canvas.TextOutCells(x, rect.top, TextOfColumns(expanded, first, textLast), charWidth_);
     }
   };
   if (selFirst < selLast) {

@@ -2,9 +2,12 @@
 // Text routines of the multi-line editor: display columns with tabs expanded,
 // and the break search of word wrap. Text is kept as bytes; a character
 // (rtl/TextChars.h: a UTF-8 character of a line that is UTF-8, else a byte)
-// takes one column, and a tab moves the display column on to the next multiple
-// of the tab size, so "\t\tx" with tabs of 8 shows x in column 17.
+// takes the columns it is drawn in on the fixed-pitch grid (two for a wide
+// one, rtl::CharacterColumns), and a tab moves the display column on to the
+// next multiple of the tab size, so "\t\tx" with tabs of 8 shows x in column 17.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,50 +16,74 @@
 
 inline bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
 
-// A byte that continues a UTF-8 character takes no column of its own, in a
-// text that is UTF-8.
-inline bool ContinuesCharacter(char ch, bool utf8) { return utf8 && (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+// The width in columns of a line after a character that takes `columns`
+// columns of its own, given its width before it.
+inline std::int32_t AdvanceWidth(std::int32_t width, char ch, int tabSize, std::int32_t columns = 1) {
+  return ch == '\t' ? (width / tabSize + 1) * tabSize : width + columns;
+}
 
-// The width in columns of a line after `ch`, given its width before it.
-inline std::int32_t AdvanceWidth(std::int32_t width, char ch, int tabSize) {
-  return ch == '\t' ? (width / tabSize + 1) * tabSize : width + 1;
+// One character of a line: its length in bytes and the columns it takes.
+struct TCharacterCells {
+  std::int32_t bytes;
+  std::int32_t columns;
+};
+
+// The character that starts at byte offset `at` of a line of `length` bytes;
+// `Text` is anything indexable by byte offset, and `utf8` says the line is
+// UTF-8. In a Windows-1252 line every byte is a character of one column.
+template <class Text>
+TCharacterCells CharacterAt(const Text& text, std::int32_t length, std::int32_t at, bool utf8) {
+  if (!utf8 || static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
+  std::array<char, 4> bytes{};
+  const std::int32_t count = std::min<std::int32_t>(4, length - at);
+  for (std::int32_t k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = text[at + k];
+  char32_t u = 0;
+  const std::size_t size = rtl::Utf8SequenceAt({bytes.data(), static_cast<std::size_t>(count)}, 0, u);
+  if (size == 0) return {1, 1};
+  return {static_cast<std::int32_t>(size), rtl::CharacterColumns(u)};
 }
 
 // The number of columns `text` takes when it starts in column 1.
 std::int32_t ExpandedWidth(std::string_view text, int tabSize);
+
+// The line with every tab replaced by the blanks up to its stop.
+std::string ExpandTabs(std::string_view text, int tabSize);
+
+// What a line without tabs shows in display columns first..last - 1 (from 1):
+// the characters that start there, and a blank for the visible half of a wide
+// character that `first` cuts.
+std::string TextOfColumns(std::string_view text, std::int32_t first, std::int32_t last);
 
 // The display column (1-based) of byte position `pos` (1-based) of a line.
 // Positions beyond the end count one column each. Position 0 gives column 1.
 std::int32_t PositionToColumn(std::string_view text, std::int32_t pos, int tabSize);
 
 // The byte position that shows display column `column` of a line: the start
-// of the character covering that column (a tab covers the columns up to its stop), or
-// past the end one position per column.
+// of the character covering that column (a tab covers the columns up to its
+// stop, a wide character both of its columns), or past the end one position
+// per column.
 std::int32_t ColumnToPosition(std::string_view text, std::int32_t column, int tabSize);
 
 // Word wrap of one paragraph. `Text` is anything indexable by byte offset;
-// `utf8` says that the paragraph is UTF-8, whose characters take a column
-// each and are never cut. Given a display line that starts at byte offset
-// `start`, returns the offset at which the next line starts, or `length` when
-// the rest fits in `wrapColumn` columns. The break is searched backwards from
-// the first character that does not fit: a blank or tab breaks there (the
-// blanks stay at the end of the upper line), a hyphen breaks just after
-// itself; without either the line is cut hard, between two characters. The
-// next line starts at the first byte that is no blank.
+// `utf8` says that the paragraph is UTF-8, whose characters are never cut.
+// Given a display line that starts at byte offset `start`, returns the offset
+// at which the next line starts, or `length` when the rest fits in
+// `wrapColumn` columns. The break is searched backwards from the first
+// character that does not fit: a blank or tab breaks there (the blanks stay at
+// the end of the upper line), a hyphen breaks just after itself; without
+// either the line is cut hard, between two characters. The next line starts at
+// the first byte that is no blank.
 template <class Text>
 std::int32_t NextLineStart(const Text& text, std::int32_t length, std::int32_t start, std::int32_t wrapColumn,
                            int tabSize, bool utf8) {
   std::int32_t width = 0;
   std::int32_t overflow = start;
   while (overflow < length) {
-    if (ContinuesCharacter(text[overflow], utf8)) {
-      ++overflow;
-      continue;
-    }
-    std::int32_t next = AdvanceWidth(width, text[overflow], tabSize);
+    const TCharacterCells character = CharacterAt(text, length, overflow, utf8);
+    std::int32_t next = AdvanceWidth(width, text[overflow], tabSize, character.columns);
     if (next > wrapColumn) break;
     width = next;
-    ++overflow;
+    overflow += character.bytes;
   }
   if (overflow >= length) return length;
 
@@ -70,9 +97,7 @@ std::int32_t NextLineStart(const Text& text, std::int32_t length, std::int32_t s
   }
   // A hard break always takes at least one character, so wrapping ends.
   if (overflow > start) return overflow;
-  std::int32_t next = start + 1;
-  while (next < length && ContinuesCharacter(text[next], utf8)) ++next;
-  return next;
+  return start + CharacterAt(text, length, start, utf8).bytes;
 }
 
 // Whether the `length` bytes of `text` are UTF-8 (rtl/TextChars.h).

@@ -11,7 +11,9 @@
 #include <QPolygon>
 
 #include "platform/Clipboard.h"
+#include "platform/DisplayText.h"
 #include "platform/qt/Peer.h"
+#include "rtl/TextChars.h"
 
 namespace plat {
 
@@ -241,21 +243,43 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
   painter_.restore();
 }
 
+// Narrow characters are drawn in runs, their advances stretched or squeezed
+// to the cell width by letter spacing; a wide character alone, centred in its
+// two cells, so that a glyph of another width never moves the ones after it.
 void QtCanvas::TextOutCells(int x, int y, std::string_view text, int cellWidth) {
   if (text.empty()) return;
   UsePlainMode();
-  QFont font(qtbridge::ToQFont(GetFont()), &device_);
-  const QString qtext = qtbridge::ToQt(std::string(text));
+  const std::string utf8 = DisplayUtf8(text);
+  const std::vector<rtl::TCharacter> characters = rtl::Characters(utf8);
+  const QFont font(qtbridge::ToQFont(GetFont()), &device_);
   const QFontMetricsF metrics(font, &device_);
-  // Letter spacing stretches or squeezes each advance to the cell width.
-  font.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - metrics.horizontalAdvance(qtext) / qtext.size());
   if (GetBrush().style != BrushStyle::Clear) {
-    painter_.fillRect(QRect(x, y, cellWidth * qtext.size(), qRound(metrics.height())),
-                      qtbridge::ToQColor(GetBrush().color));
+    const auto columns = static_cast<int>(rtl::TextColumns(utf8));
+    painter_.fillRect(QRect(x, y, cellWidth * columns, qRound(metrics.height())), qtbridge::ToQColor(GetBrush().color));
   }
-  painter_.setFont(font);
   painter_.setPen(qtbridge::ToQColor(GetFont().color));
-  painter_.drawText(QPointF(x, y + metrics.ascent()), qtext);
+  int column = 0;
+  for (std::size_t first = 0; first < characters.size();) {
+    const int width = rtl::CharacterColumns(characters[first].u);
+    std::size_t end = first + 1;
+    while (width == 1 && end < characters.size() && rtl::CharacterColumns(characters[end].u) == 1) ++end;
+    const std::size_t bytesEnd = end < characters.size() ? characters[end].offset : utf8.size();
+    const QString run = QString::fromUtf8(utf8.data() + characters[first].offset,
+                                          static_cast<qsizetype>(bytesEnd - characters[first].offset));
+    const int cells = width == 1 ? static_cast<int>(end - first) : width;
+    const qreal advance = metrics.horizontalAdvance(run);
+    QFont runFont = font;
+    qreal left = x + column * cellWidth;
+    if (width == 1) {
+      runFont.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - advance / cells);
+    } else {
+      left += (cells * cellWidth - advance) / 2;
+    }
+    painter_.setFont(runFont);
+    painter_.drawText(QPointF(left, y + metrics.ascent()), run);
+    column += cells;
+    first = end;
+  }
 }
 
 void QtCanvas::TextRect(const Rect& r, int x, int y, std::string_view text) {

@@ -158,9 +158,11 @@ TVirEditor* TListingF::EditorAt(int page) const {
   return nullptr;
 }
 
+// The pages left are laid out at once: their tabs share the window's height anew.
 void TListingF::SectionsChanged() {
   notebook_->SetTabRowCount(model_.TabRows());
   model_.SelectPage(notebook_->PageIndex());
+  LayOut();
   notebook_->Invalidate();
 }
 

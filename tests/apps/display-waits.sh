@@ -65,3 +65,18 @@ one_error_box_answered() {
   settle
   no_error_box || fail "an error box came back"
 }
+
+# Scripts of several parts check each one even when one before it failed:
+# failed_part WHAT notes a part that failed and the script goes on with the
+# next; end_of_parts then fails the script when any did, saying how many.
+failed=()
+failed_part() {
+  echo "FAILED: $*"
+  failed+=("$*")
+}
+end_of_parts() {
+  if ((${#failed[@]})); then
+    echo "FAILED: ${#failed[@]} of the parts; $*"
+    exit 1
+  fi
+}

@@ -26,13 +26,6 @@ source "$(dirname "$0")/on-display.sh"
 source "$(dirname "$0")/display-waits.sh"
 mkdir -p "$pictures"
 
-failed=()
-# failed_part WHAT: notes a part that failed and goes on with the next.
-failed_part() {
-  echo "FAILED: $*"
-  failed+=("$*")
-}
-
 # A report of 200 numbered lines, saved as the listing saves one.
 {
   printf 'SAHN: Morvapc 2.02c\r\n'
@@ -169,8 +162,5 @@ wait_until ended || fail "the analysis program did not end"
 indent=$(tr -d '\r' <"$XDG_CONFIG_HOME/morva/morva.ini" | sed -n 's/^ListingIndent=//p')
 [ "$indent" = "$expected_indent" ] || failed_part "the indent written is '$indent', not $expected_indent"
 
-if ((${#failed[@]})); then
-  echo "FAILED: ${#failed[@]} of the parts; pictures in $pictures"
-  exit 1
-fi
+end_of_parts "pictures in $pictures"
 echo "the prompt's field kept its height and refused 99 clicked at once; the report kept its top line across a resize, and its font across Font... and OK; pictures in $pictures"

@@ -41,26 +41,43 @@ std::vector<int> InkedColumns(const RasterImage& image, int x0, int x1) {
   return columns;
 }
 
+// The character after 29 columns of others lands where a lone one drawn in
+// the 30th cell does, whatever took those columns: a wide character (an
+// emoji, an ideograph) takes two cells, however wide its glyph is drawn.
 TEST_F(FontSystemTest, FixedTextKeepsEveryCharacterInItsCell) {
+  const std::string emoji = "\xF0\x9F\x98\x80", ideograph = "\xE4\xB8\xAD", letter = "\xC5\x82";
+  std::string letters;
+  for (int i = 0; i < 29; ++i) letters += letter;
+  const struct {
+    const char* name;
+    std::string before;  // 29 columns
+  } cases[] = {
+      {"ASCII", std::string(29, '.')},
+      {"two-byte letters", letters},
+      {"emoji", emoji + emoji + std::string(25, '.')},
+      {"ideographs among letters", "a" + ideograph + "b" + ideograph + ideograph + std::string(21, '.')},
+  };
   for (int size : {8, 10, 13}) {
-    BitmapCanvas bitmap(400, 40);
-    Canvas& canvas = bitmap.GetCanvas();
-    canvas.SetFont(Font{"Courier New", size, clBlack, 0});
-    canvas.SetBrush({clWhite, BrushStyle::Clear});
-    const TextMetrics metrics = canvas.GetTextMetrics();
-    EXPECT_NEAR(metrics.aveCharWidth, canvas.TextWidth("W"), 1) << size;
-    EXPECT_EQ(metrics.height, canvas.TextHeight("x"));
-    EXPECT_GE(metrics.externalLeading, 0);
-    const int cell = metrics.aveCharWidth;
-    // The 30th character of a run lands where a lone one drawn in that cell does.
-    canvas.TextOutCells(0, 0, std::string(29, '.') + "W", cell);
-    canvas.TextOutCells(29 * cell, 20, "W", cell);
-    const RasterImage image = bitmap.Image();
-    RasterImage top = image, bottom = image;
-    top.height = 20;
-    bottom.pixels.erase(bottom.pixels.begin(), bottom.pixels.begin() + 20 * image.width);
-    bottom.height = 20;
-    EXPECT_EQ(InkedColumns(top, 29 * cell, 30 * cell), InkedColumns(bottom, 29 * cell, 30 * cell)) << size;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      BitmapCanvas bitmap(400, 40);
+      Canvas& canvas = bitmap.GetCanvas();
+      canvas.SetFont(Font{"Courier New", size, clBlack, 0});
+      canvas.SetBrush({clWhite, BrushStyle::Clear});
+      const TextMetrics metrics = canvas.GetTextMetrics();
+      EXPECT_NEAR(metrics.aveCharWidth, canvas.TextWidth("W"), 1) << size;
+      EXPECT_EQ(metrics.height, canvas.TextHeight("x"));
+      EXPECT_GE(metrics.externalLeading, 0);
+      const int cell = metrics.aveCharWidth;
+      canvas.TextOutCells(0, 0, c.before + "W", cell);
+      canvas.TextOutCells(29 * cell, 20, "W", cell);
+      const RasterImage image = bitmap.Image();
+      RasterImage top = image, bottom = image;
+      top.height = 20;
+      bottom.pixels.erase(bottom.pixels.begin(), bottom.pixels.begin() + 20 * image.width);
+      bottom.height = 20;
+      EXPECT_EQ(InkedColumns(top, 29 * cell, 30 * cell), InkedColumns(bottom, 29 * cell, 30 * cell)) << size;
+    }
   }
 }
 

@@ -57,6 +57,56 @@ TEST(TextCharsTest, StepsThroughATextAndBackOneCharacterAtATime) {
   EXPECT_EQ(NextCharacter(text, text.size()), text.size() + 1) << "past the end a byte a step";
 }
 
+TEST(TextCharsTest, WideCharactersTakeTwoColumns) {
+  const struct {
+    const char* name;
+    char32_t u;
+    int columns;
+  } cases[] = {
+      {"ASCII", U'a', 1},
+      {"a Polish letter", U'\u0142', 1},
+      {"a Greek letter", U'\u03B1', 1},
+      {"a sun drawn as text", U'\u2600', 1},
+      {"a Hangul jamo", U'\u1100', 2},
+      {"an ideograph", U'\u4E2D', 2},
+      {"the ideographic space", U'\u3000', 2},
+      {"a Hangul syllable", U'\uD55C', 2},
+      {"a full-width letter", U'\uFF21', 2},
+      {"the half-width katakana after the full-width forms", U'\uFF61', 1},
+      {"an emoji", U'\U0001F600', 2},
+      {"an emoji at the end of a range", U'\U0001F64F', 2},
+      {"an arrow after that range", U'\U0001F650', 1},
+      {"an ideograph of the second plane", U'\U00020000', 2},
+      {"a private-use character", U'\U000F0000', 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CharacterColumns(c.u), c.columns) << c.name;
+  EXPECT_EQ(TextColumns("a\xF0\x9F\x98\x80\xE4\xB8\xAD" + kE), 6u);
+  EXPECT_EQ(TextColumns("\xE9\xE9"), 2u) << "Windows-1252 holds no wide character";
+}
+
+// A line may join UTF-8 to Windows-1252 (a file name and a label): each
+// character is read as it came.
+TEST(TextCharsTest, MixedTextReadsEachCharacterAsItCame) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string utf8;
+    bool holdsUtf8Letter;
+  } cases[] = {
+      {"ASCII", "Bern", "Bern", false},
+      {"UTF-8", "Z" + kE + "rich", "Z" + kE + "rich", true},
+      {"Windows-1252", "Gen\xE8ve \x80", "Gen\xC3\xA8ve " + kEuro, false},
+      {"both in one line", "Z" + kE + " Gen\xE8ve", "Z" + kE + " Gen\xC3\xA8ve", true},
+      {"a cut UTF-8 sequence", "ab\xC3", "ab\xC3\x83", false},
+      {"four bytes and a stray byte", kHerb + "\xFF", kHerb + "\xC3\xBF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MixedTextToUtf8(c.text), c.utf8);
+    EXPECT_EQ(HoldsUtf8Letter(c.text), c.holdsUtf8Letter);
+  }
+}
+
 TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
   const struct {
     const char* name;

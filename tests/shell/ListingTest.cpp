@@ -17,6 +17,10 @@ namespace {
 
 using Paragraphs = std::vector<std::string>;
 
+const std::string kL = "\xC5\x82";                        // a Polish l with a stroke, in UTF-8
+const std::string kE = "\xC3\xA9";                        // an e with an acute accent, in UTF-8
+const std::string kLodz = kL + "\xC3\xB3" + "d\xC5\xBA";  // a Polish town, in UTF-8
+
 TListingModel FixedListing() {
   TListingModel listing("2.02c");
   listing.SetClock([] { return TListingModel::TDateTime{"12/10/2026", "13:05:00"}; });
@@ -45,6 +49,14 @@ TEST(Listing, NewSectionWritesTheHeaderAndTakesTheRunsLines) {
   EXPECT_EQ(listing.RunNumber(), 2);
 }
 
+std::string Repeated(const std::string& letter, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += letter;
+  return text;
+}
+
+// A paragraph holds 32,767 bytes: a longer line goes on in the next one, cut
+// between two letters (16,383 two-byte letters fill 32,766 bytes).
 TEST(Listing, LineBreaksAndOverlongLinesMakeMoreParagraphs) {
   TListingModel listing = FixedListing();
   listing.NewSection("X");
@@ -52,9 +64,79 @@ TEST(Listing, LineBreaksAndOverlongLinesMakeMoreParagraphs) {
   ASSERT_EQ(section.Text().InsertText(nullptr, 4, 1, "typed"), 0);  // the user typed on the last line
   listing.WriteLine("a\rb");
   listing.WriteLine(std::string(32767 + 5, 'x'));
-  const Paragraphs expected = {"a", "b", std::string(32767, 'x'), "xxxxx", "typed"};
+  listing.WriteLine(Repeated(kL, 20000));
+  listing.WriteLine(std::string(20000, '\xE9'));  // Windows-1252, twice as long in UTF-8
+  const Paragraphs expected = {"a",
+                               "b",
+                               std::string(32767, 'x'),
+                               "xxxxx",
+                               Repeated(kL, 16383),
+                               Repeated(kL, 3617),
+                               Repeated(kE, 16383),
+                               Repeated(kE, 3617),
+                               "typed"};
   const Paragraphs got = section.Paragraphs();
   EXPECT_EQ(Paragraphs(got.begin() + 3, got.end()), expected);
+}
+
+// Lines come in UTF-8 or Windows-1252 (a run on a file of Windows-1252 labels
+// that has a Polish name). The section keeps every line in UTF-8, as it is
+// shown, and a listing file gets the lines in the encoding they came in:
+// Windows-1252 only where no line beyond plain ASCII came in UTF-8, and every
+// letter of the section has a byte there.
+TEST(Listing, KeepsItsTextInUtf8AndSavesItInTheEncodingItCameIn) {
+  const std::string koln1252 = "K\xF6ln";
+  const std::string koln = "K\xC3\xB6ln";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string typed;  // by the user at the start of the section's last line
+    Paragraphs shown;
+    std::string saved;  // the run's lines in the saved file
+  } cases[] = {
+      {"Windows-1252 and ASCII", {koln1252, "plain"}, "", {koln, "plain", ""}, koln1252 + "\r\nplain\r\n\r\n"},
+      {"UTF-8", {"Miasto: " + kLodz}, "", {"Miasto: " + kLodz, ""}, "Miasto: " + kLodz + "\r\n\r\n"},
+      {"both kinds",
+       {koln1252, "Miasto: " + kLodz},
+       "",
+       {koln, "Miasto: " + kLodz, ""},
+       koln + "\r\nMiasto: " + kLodz + "\r\n\r\n"},
+      {"both kinds in one line",
+       {"Z\xC3\xBCrich " + koln1252},
+       "",
+       {"Z\xC3\xBCrich " + koln, ""},
+       "Z\xC3\xBCrich " + koln + "\r\n\r\n"},
+      {"Windows-1252 and a letter it has, typed",
+       {koln1252},
+       "\xC3\xA9",
+       {koln, "\xC3\xA9"},
+       koln1252 + "\r\n\xE9\r\n"},
+      {"Windows-1252 and a letter it lacks, typed", {koln1252}, kLodz, {koln, kLodz}, koln + "\r\n" + kLodz + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TListingModel listing = FixedListing();
+    listing.NewSection("X");
+    for (const std::string& line : c.lines) listing.WriteLine(line);
+    TListingSection& section = *listing.CurrentSection();
+    ASSERT_EQ(section.Text().InsertText(nullptr, section.ParagraphCount(), 1, c.typed), 0);
+    const Paragraphs got = section.Paragraphs();
+    EXPECT_EQ(Paragraphs(got.begin() + 3, got.end()), c.shown);
+    const std::string header =
+        "X: Morvapc 2.02c\r\nDate & time: 12/10/2026 13:05:00\r\n" + std::string(40, '-') + "\r\n";
+    EXPECT_EQ(listing.SectionFileText(1), header + c.saved + "\r\n");
+
+    const std::string file = TempFile("encodings.txt");
+    listing.Save(file);
+    EXPECT_EQ(rtl::ReadWholeFile(file), listing.SectionFileText(1));
+    TListingModel reloaded = FixedListing();
+    reloaded.Load(file);
+    Paragraphs expected = section.Paragraphs();
+    expected.push_back("");
+    EXPECT_EQ(reloaded.Section(1)->Paragraphs(), expected) << "read back as it was shown";
+    reloaded.Save(file);
+    EXPECT_EQ(rtl::ReadWholeFile(file), listing.SectionFileText(1) + "\r\n") << "and saved again as it came";
+  }
 }
 
 TEST(Listing, LinesGoToTheRunsSectionWhateverPageIsShown) {
@@ -107,11 +189,11 @@ TEST(Listing, SaveThenLoadGivesTheSameSections) {
 
 TEST(Listing, LoadedSectionsAreNamedFromTheirFirstLine) {
   struct Case {
-    const char* firstLine;
-    const char* name;
+    std::string firstLine;
+    std::string name;
   };
   for (const Case& c : {Case{"Config: Morvapc 2.02c", "Config"}, Case{"abcdefgh", "abcdef"}, Case{"", "?"},
-                        Case{"ab", "ab"}, Case{"x:y:z", "x"}}) {
+                        Case{"ab", "ab"}, Case{"x:y:z", "x"}, Case{kLodz + "abc", kLodz + "ab"}}) {
     EXPECT_EQ(SectionNameOfLine(c.firstLine), c.name) << c.firstLine;
   }
   const std::string file = TempFile("names.txt");
@@ -119,12 +201,15 @@ TEST(Listing, LoadedSectionsAreNamedFromTheirFirstLine) {
   writer.WriteLine("abcdefgh");
   writer.Write("\f");
   writer.WriteLine("");
+  writer.Write("\f");
+  writer.WriteLine("K\xF6lnerstrasse");  // Windows-1252
   writer.Close();
   TListingModel listing = FixedListing();
   listing.NewSection("SAHN");
   listing.Load(file);
   EXPECT_EQ(listing.Section(2)->Caption(), "abcdef-2");
   EXPECT_EQ(listing.Section(3)->Caption(), "?-3");
+  EXPECT_EQ(listing.Section(4)->Caption(), "K\xC3\xB6lner-4") << "six letters, in UTF-8";
 }
 
 TEST(Listing, SavingOnlyTheVersionPageWritesAnEmptyFile) {

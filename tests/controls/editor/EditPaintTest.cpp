@@ -147,6 +147,26 @@ TEST_F(EditPaintTest, HorizontalOffsetShiftsTheText) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"  one", "wo", "three"}));
 }
 
+// A wide character takes two cells; what follows it stays on the grid. A
+// wide character cut by the window's left edge shows a blank in its half.
+TEST_F(EditPaintTest, WideCharactersTakeTwoCells) {
+  const std::string emoji = "\xF0\x9F\x98\x80", ideograph = "\xE4\xB8\xAD";
+  editor.SetText(emoji + emoji + "abc|" + ideograph + "\tx");
+  Paint();
+  const int m = editor.LeftMargin();
+  ASSERT_NE(TextAt(m + 4 * 8, 0), nullptr);
+  EXPECT_EQ(TextAt(m + 4 * 8, 0)->text, "a");
+  ASSERT_NE(TextAt(m + 8 * 8, 16), nullptr) << "the tab after the ideograph stops at column 9";
+  EXPECT_EQ(TextAt(m + 8 * 8, 16)->text, "x");
+
+  editor.Scroll(plat::ScrollBarKind::Horizontal, plat::ScrollCode::ThumbPosition, 1);
+  Paint();
+  ASSERT_NE(TextAt(m, 0), nullptr);
+  EXPECT_EQ(TextAt(m, 0)->text, " ");
+  ASSERT_NE(TextAt(m + 3 * 8, 0), nullptr);
+  EXPECT_EQ(TextAt(m + 3 * 8, 0)->text, "a");
+}
+
 TEST(GlyphPictureTest, ParsesAndRefusesMalformedPictures) {
   const TGlyphStrip strip = ParseGlyphPicture("# c\nK 0A246A\n\n.K\nKK\n");
   EXPECT_EQ(strip.width, 2);

@@ -730,6 +730,32 @@ TEST(EditorMouseTest, PointsBecomeLinesAndPositions) {
   }
 }
 
+// An emoji takes two columns: a click on a letter after it, and the caret
+// before that letter, are in the letter's own column.
+TEST(EditorMouseTest, ClicksAndTheCaretHitTheLettersAfterAWideCharacter) {
+  TestEditor editor(20, 3);
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  editor.SetText(emoji + emoji + "abc");
+  struct Case {
+    std::int32_t column;  // clicked in its left half
+    std::int32_t pos;
+  };
+  const int m = editor.LeftMargin();
+  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 5}, Case{4, 5}, Case{5, 9}, Case{6, 10}, Case{8, 12}}) {
+    std::int32_t line = 0, pos = 0;
+    editor.PointToLinePos(m + (c.column - 1) * 8 + 1, 0, line, pos);
+    EXPECT_EQ(pos, c.pos) << "column " << c.column;
+    editor.MouseDownAt(m + (c.column - 1) * 8 + 1, 0, 0);
+    editor.MouseUpAt();
+    EXPECT_EQ(editor.CaretColumn(), c.pos == 1 ? 1 : c.pos == 5 ? 3 : c.column) << "column " << c.column;
+  }
+  editor.MoveCaretToLineCol(1, 1);
+  editor.Run({ccRight, ccRight, ccRight});
+  EXPECT_EQ(editor.CaretColumn(), 6) << "after the two emoji and the a";
+  editor.Run({ccExtendEnd});
+  EXPECT_EQ(editor.SelectedText(), "bc");
+}
+
 TEST(EditorMouseTest, ClickShiftClickAndDragBelowTheWindow) {
   TestEditor editor(20, 3);
   editor.SetText("one|two|three|four|five|six");

@@ -39,10 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"PastTheEndOneColumnEach", "ab", 8, 5, 5}, ColumnCase{"PastATabEnd", "a\t", 8, 4, 10},
                       ColumnCase{"EmptyText", "", 8, 4, 4}, ColumnCase{"FirstPosition", "\tx", 8, 1, 1},
                       ColumnCase{"PositionZeroIsColumnOne", "abc", 8, 0, 1},
-                      // A UTF-8 character is one column however many bytes it takes.
+                      // A UTF-8 character takes the columns it is drawn in, however many bytes it has:
+                      // one, or two for a wide one (an ideograph, an emoji).
                       ColumnCase{"AfterATwoByteLetter", "Z\xC3\xBCrich", 8, 4, 3},
-                      ColumnCase{"AfterAFourByteCharacter", "\xF0\x9F\x8C\xBFx", 8, 5, 2},
+                      ColumnCase{"AfterAnEmoji", "\xF0\x9F\x8C\xBFx", 8, 5, 3},
+                      ColumnCase{"AfterAnIdeograph", "\xE4\xB8\xADx", 8, 4, 3},
                       ColumnCase{"TabAfterALetter", "\xC3\xA9\tx", 8, 4, 9},
+                      ColumnCase{"TabAfterAnEmoji", "\xF0\x9F\x98\x80\tx", 4, 6, 5},
                       ColumnCase{"PastAUtf8End", "\xC3\xA9", 8, 4, 3},
                       ColumnCase{"Windows1252IsAByteAColumn", "Z\xFCrich", 8, 3, 3}),
     CaseName());
@@ -52,6 +55,17 @@ TEST(Columns, ColumnInsideATabMapsToTheTab) {
   for (std::int32_t column = 3; column <= 8; ++column) EXPECT_EQ(ColumnToPosition("ab\tc", column, 8), 3) << column;
   EXPECT_EQ(ColumnToPosition("ab\tc", 9, 8), 4);
   EXPECT_EQ(ColumnToPosition("ab\tc", 12, 8), 7);
+}
+
+TEST(Columns, ColumnInsideAWideCharacterMapsToIt) {
+  // The emoji of "a" + emoji + "b" covers columns 2 and 3.
+  const std::string text =
+      "a\xF0\x9F\x98\x80"
+      "b";
+  EXPECT_EQ(ColumnToPosition(text, 2, 8), 2);
+  EXPECT_EQ(ColumnToPosition(text, 3, 8), 2);
+  EXPECT_EQ(ColumnToPosition(text, 4, 8), 6);
+  EXPECT_EQ(ColumnToPosition(text, 6, 8), 8);
 }
 
 TEST(Columns, EveryPositionSurvivesTheRoundTrip) {
@@ -112,11 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ColumnZeroMeansNoWrap", "abcd efgh ijkl", 0, 8, {"abcd efgh ijkl"}},
         WrapCase{"Column32767MeansNoWrap", std::string(20000, 'x'), 32767, 8, {std::string(20000, 'x')}},
         // A UTF-8 letter takes one column and is never cut; in Windows-1252 a byte is a character.
-        WrapCase{"Utf8LettersTakeAColumnEach", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC5\x82\xC5\x82", 4, 8,
+        WrapCase{"Utf8LettersTakeAColumnEach",
+                 "\xC3\xA9\xC3\xA9\xC3\xA9 \xC5\x82\xC5\x82",
+                 4,
+                 8,
                  {"\xC3\xA9\xC3\xA9\xC3\xA9 ", "\xC5\x82\xC5\x82"}},
-        WrapCase{"Utf8HardBreakBetweenLetters", "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5", 2, 8,
+        WrapCase{"Utf8HardBreakBetweenLetters",
+                 "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5",
+                 2,
+                 8,
                  {"\xCE\xB1\xCE\xB2", "\xCE\xB3\xCE\xB4", "\xCE\xB5"}},
-        WrapCase{"FourByteCharactersWhole", "\xF0\x9F\x8C\xBF\xF0\x9F\x8C\xBF\xF0\x9F\x8C\xBF", 1, 8,
+        WrapCase{"WideCharactersTakeTwoColumns",
+                 "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD",
+                 5,
+                 8,
+                 {"\xE4\xB8\xAD\xE4\xB8\xAD", "\xE4\xB8\xAD"}},
+        WrapCase{"FourByteCharactersWhole",
+                 "\xF0\x9F\x8C\xBF\xF0\x9F\x8C\xBF\xF0\x9F\x8C\xBF",
+                 1,
+                 8,
                  {"\xF0\x9F\x8C\xBF", "\xF0\x9F\x8C\xBF", "\xF0\x9F\x8C\xBF"}},
         WrapCase{"Windows1252ByteByByte", "\xE9\xE9\xE9\xE9\xE9", 2, 8, {"\xE9\xE9", "\xE9\xE9", "\xE9"}}),
     CaseName());
