@@ -122,7 +122,7 @@ class TSahnHolders {
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options)
-      : d_(d),
+      : cells_(d.n() > 0 ? d.Row(1).data() : nullptr),
         options_(options),
         info_(SahnMethodInfo(options.method)),
         n_(d.n()),
@@ -165,7 +165,10 @@ class TSahnClustering {
   using TAt = std::vector<std::int32_t>::const_iterator;
 
   // The value between k and a cluster c with a smaller number: in k's row.
-  double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
+  // Row k of the triangle: its values to OTUs 1 .. k - 1.
+  std::span<double> Row(std::int32_t k) { return {cells_ + Ix(k) * Ix(k - 1) / 2, Ix(k - 1)}; }
+  // The value between k and a cluster c with a smaller number: in k's row.
+  double& Cell(std::int32_t k, std::int32_t c) { return cells_[Ix(k) * Ix(k - 1) / 2 + Ix(c) - 1]; }
 
   // --- The first search ---
 
@@ -177,7 +180,7 @@ class TSahnClustering {
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
     for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
-    for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, d_.Row(h).first(Ix(h) - 1));
+    for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, Row(h));
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
@@ -326,8 +329,8 @@ class TSahnClustering {
 
   template <TSahnMethod M>
   void ComputeJoinedBy(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
-    const std::span<double> rowI = d_.Row(i);
-    const std::span<const double> rowJ = d_.Row(j);
+    const std::span<double> rowI = Row(i);
+    const std::span<const double> rowJ = Row(j);
     const auto end = ascending_.cend();
     const auto join = [&](std::int32_t k, double toI, double toJ) {
       const double w = update.Of<M>(toI, toJ);
@@ -360,7 +363,7 @@ class TSahnClustering {
         __builtin_prefetch(&Cell(at[kAhead], j));
       }
       const std::int32_t k = *at;
-      const std::span<double> row = d_.Row(k);
+      const std::span<double> row = Row(k);
       double& toI = row[Ix(i) - 1];
       double& toJ = row[Ix(j) - 1];
       toI = join(k, toI, toJ);
@@ -409,7 +412,7 @@ class TSahnClustering {
         nearest.Take(value, *s, rank);
       }
     }
-    const std::span<const double> row = d_.Row(r).first(Ix(r) - 1);
+    const std::span<const double> row = Row(r);
     const double rowSmallest = SmallestOf(row);
     if (rowSmallest <= nearest.value) {
       const auto otu = [&](std::span<const double>::iterator at) {
@@ -440,7 +443,7 @@ class TSahnClustering {
     return smallest;
   }
 
-  Sym_mx& d_;
+  double* cells_;  // the packed triangle of d: row k from k(k - 1)/2
   const TSahnOptions& options_;
   const TSahnMethodInfo& info_;
   std::int32_t n_;
