@@ -14,6 +14,7 @@
 //   for each column.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -199,23 +200,30 @@ class TSahnClustering {
       const double* nnDists = neighbours_.nnDists();
       const double* floors = columns_.floors();
       for (; c + 4 <= h; c += 4) {
-        if (FirstValuesPassBy(&row[Ix(c) - 1], nnDists + c, floors + c, nnDists[h])) continue;
-        for (std::int32_t s = c; s < c + 4; ++s) TakeFirstValue(h, row, s);
+        for (unsigned taken = FirstValuesTaken(&row[Ix(c) - 1], nnDists + c, floors + c, nnDists[h]); taken != 0;
+             taken &= taken - 1) {
+          TakeFirstValue(h, row, c + std::countr_zero(taken));
+        }
       }
     }
     for (; c < h; ++c) TakeFirstValue(h, row, c);
   }
 
-  // Whether four values of row h, to the OTUs c .. c + 3, change nothing:
-  // each lies in range, above the nearest values so far of its OTU c
-  // (nearest[0 .. 3]) and of h, and not below its column's floor.
-  static bool FirstValuesPassBy(const double* values, const double* nearest, const double* floors, double ofH) {
+  // Which of four values of row h, to the OTUs c .. c + 3, may change
+  // something, as bits 0 .. 3: those out of range, not above the nearest
+  // value so far of their OTU c (nearest[0 .. 3]) or of h, or below their
+  // column's floor. h's nearest value only comes down as values are taken,
+  // so a value passed by stays passed by.
+  static unsigned FirstValuesTaken(const double* values, const double* nearest, const double* floors, double ofH) {
     const auto pairPassesBy = [&](std::size_t at) {
       const TLanes v = LoadLanes(values + at);
       return (v > LoadLanes(nearest + at)) & (v > LanesOf(ofH)) & (v >= LoadLanes(floors + at)) &
              (v < LanesOf(kSahnNoValue)) & (v > LanesOf(-kSahnNoValue));
     };
-    return AllLanes(pairPassesBy(0) & pairPassesBy(2));
+    const TLaneMask low = pairPassesBy(0);
+    const TLaneMask high = pairPassesBy(2);
+    if (AllLanes(low & high)) return 0;
+    return (low[0] == 0 ? 1u : 0u) | (low[1] == 0 ? 2u : 0u) | (high[0] == 0 ? 4u : 0u) | (high[1] == 0 ? 8u : 0u);
   }
 
   // The value of row h to OTU c.
