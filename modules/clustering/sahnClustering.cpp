@@ -14,6 +14,7 @@
 //   for each column.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -22,6 +23,7 @@
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnColumnSmallest.h"
+#include "modules/clustering/sahnLanes.h"
 #include "modules/clustering/sahnNeighbours.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
@@ -84,7 +86,6 @@ void SahnCheckValues(const Sym_mx& d) {
 }
 
 namespace {
-
 // The clusters holding the smallest of the values met, in the order met.
 class TSahnHolders {
  public:
@@ -122,7 +123,7 @@ class TSahnHolders {
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options)
-      : d_(d),
+      : cells_(d.n() > 0 ? d.Row(1).data() : nullptr),
         options_(options),
         info_(SahnMethodInfo(options.method)),
         n_(d.n()),
@@ -130,9 +131,7 @@ class TSahnClustering {
         neighbours_(n_, options.tol),
         place_(Slots(std::int32_t{0})),
         columns_(n_),
-        joined_(Ix(n_)),
-        oldToI_(Ix(n_)),
-        oldToJ_(Ix(n_)) {
+        joined_(Slots(kGone)) {
     active_.reserve(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
       place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
@@ -167,7 +166,10 @@ class TSahnClustering {
   using TAt = std::vector<std::int32_t>::const_iterator;
 
   // The value between k and a cluster c with a smaller number: in k's row.
-  double& Cell(std::int32_t k, std::int32_t c) { return d_.Row(k)[Ix(c) - 1]; }
+  // Row k of the triangle: its values to OTUs 1 .. k - 1.
+  std::span<double> Row(std::int32_t k) { return {cells_ + Ix(k) * Ix(k - 1) / 2, Ix(k - 1)}; }
+  // The value between k and a cluster c with a smaller number: in k's row.
+  double& Cell(std::int32_t k, std::int32_t c) { return cells_[Ix(k) * Ix(k - 1) / 2 + Ix(c) - 1]; }
 
   // --- The first search ---
 
@@ -179,12 +181,7 @@ class TSahnClustering {
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
     for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
-    for (std::int32_t h = 2; h <= n_; ++h) {
-      const std::span<const double> row = d_.Row(h).first(Ix(h) - 1);
-      CheckRow(h, row);
-      neighbours_.TakeFirstRow(h, row);
-      columns_.OfferRow(h, row);
-    }
+    for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, Row(h));
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
@@ -193,12 +190,57 @@ class TSahnClustering {
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
   }
 
+  // Row h's values to OTUs 1 .. h - 1 in order, checked, taken by the
+  // neighbours and offered to the columns. Most of them change nothing, and
+  // are passed by four at a time.
+  void TakeFirstRow(std::int32_t h, std::span<const double> row) {
+    TakeFirstValue(h, row, 1);
+    std::int32_t c = 2;
+    if (!neighbours_.withTolerance()) {
+      const double* nnDists = neighbours_.nnDists();
+      const double* floors = columns_.floors();
+      for (; c + 4 <= h; c += 4) {
+        for (unsigned taken = FirstValuesTaken(&row[Ix(c) - 1], nnDists + c, floors + c, nnDists[h]); taken != 0;
+             taken &= taken - 1) {
+          TakeFirstValue(h, row, c + std::countr_zero(taken));
+        }
+      }
+    }
+    for (; c < h; ++c) TakeFirstValue(h, row, c);
+  }
+
+  // Which of four values of row h, to the OTUs c .. c + 3, may change
+  // something, as bits 0 .. 3: those out of range, not above the nearest
+  // value so far of their OTU c (nearest[0 .. 3]) or of h, or below their
+  // column's floor. h's nearest value only comes down as values are taken,
+  // so a value passed by stays passed by.
+  static unsigned FirstValuesTaken(const double* values, const double* nearest, const double* floors, double ofH) {
+    const auto pairPassesBy = [&](std::size_t at) {
+      const TLanes v = LoadLanes(values + at);
+      return (v > LoadLanes(nearest + at)) & (v > LanesOf(ofH)) & (v >= LoadLanes(floors + at)) &
+             (v < LanesOf(kSahnNoValue)) & (v > LanesOf(-kSahnNoValue));
+    };
+    const TLaneMask low = pairPassesBy(0);
+    const TLaneMask high = pairPassesBy(2);
+    if (AllLanes(low & high)) return 0;
+    return (low[0] == 0 ? 1u : 0u) | (low[1] == 0 ? 2u : 0u) | (high[0] == 0 ? 4u : 0u) | (high[1] == 0 ? 8u : 0u);
+  }
+
+  // The value of row h to OTU c.
+  void TakeFirstValue(std::int32_t h, std::span<const double> row, std::int32_t c) {
+    const double v = row[Ix(c) - 1];
+    if (!(std::fabs(v) < kSahnNoValue)) RefuseFirstBad(h, row);
+    if (c == 1) {
+      neighbours_.TakeRowOne(h, v);
+    } else {
+      neighbours_.TakeFirstInRow(c, h, v);
+    }
+    columns_.Offer(c, v, h);
+  }
+
   // Raises E_Morvapc for the first value of row h that is no number below
   // 9e200 in size.
-  static void CheckRow(std::int32_t h, std::span<const double> row) {
-    bool inRange = true;
-    for (double v : row) inRange &= std::fabs(v) < kSahnNoValue;
-    if (inRange) return;
+  [[noreturn]] static void RefuseFirstBad(std::int32_t h, std::span<const double> row) {
     const auto bad = std::find_if(row.begin(), row.end(), [](double v) { return !(std::fabs(v) < kSahnNoValue); });
     SahnRefuseValue(*bad, h, static_cast<std::int32_t>(bad - row.begin()) + 1);
   }
@@ -207,9 +249,9 @@ class TSahnClustering {
 
   // Joins the pair holding the smallest value into the smaller of the two.
   // One pass over the live clusters computes their values to the joined
-  // cluster, another settles every cluster whose neighbour is still live and
-  // keeps the columns' smallest values up to date; those that lost their
-  // neighbour are searched again once j has left the active list.
+  // cluster and keeps the columns' smallest values up to date, another
+  // settles every cluster whose neighbour is still live; those that lost
+  // their neighbour are searched again once j has left the active list.
   void Join() {
     const std::int32_t p = neighbours_.p();
     if (!(neighbours_.g() < kSahnNoValue) || p == 0) SahnRefuseGrownValues();
@@ -222,45 +264,24 @@ class TSahnClustering {
 
     const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
     const auto atJ = std::lower_bound(atI, ascending_.end(), j);
+    columns_.StartRead(i);
     ComputeJoined(i, j, update, atI, atJ);
 
-    TSahnNearest nearestToI;
-    const auto byPlace = [this](std::int32_t s) { return place_[Ix(s)]; };
-    kept_.Clear();
+    const std::int32_t lo = ascending_.front();
+    const std::int32_t hi = ascending_.back();
+    joined_[Ix(i)] = joined_[Ix(j)] = kGone;
+    neighbours_.Forget(i);
+    neighbours_.Forget(j);
     lost_.clear();
-    columns_.StartRead(i);
-    // Settles k, at place a of ascending_, with its new value to i.
-    const auto settle = [&](std::size_t a) __attribute__((always_inline)) {
-      const std::int32_t k = ascending_[a];
-      const double w = joined_[a];
-      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
-        SahnRefuseGrownValues();
-      nearestToI.Take(w, k, byPlace);
-      if (neighbours_.TakeJoined(k, i, j, w)) {
-        lost_.push_back(k);
-      } else {
-        kept_.Take(neighbours_.nnDist(k), k);
-      }
-    };
-    const auto placeOfI = static_cast<std::size_t>(atI - ascending_.begin());
-    const auto placeOfJ = static_cast<std::size_t>(atJ - ascending_.begin());
-    for (std::size_t a = 0; a < placeOfI; ++a) {  // the values to i and j lie in k's column
-      const std::int32_t k = ascending_[a];
-      columns_.Remove(k, oldToI_[a], i);
-      columns_.Remove(k, oldToJ_[a], j);
-      columns_.Offer(k, joined_[a], i);
-      settle(a);
-    }
-    for (std::size_t a = placeOfI + 1; a < placeOfJ; ++a) {  // the value to j lies in k's column
-      const std::int32_t k = ascending_[a];
-      columns_.Remove(k, oldToJ_[a], j);
-      columns_.Offer(i, joined_[a], k);
-      settle(a);
-    }
-    for (std::size_t a = placeOfJ + 1; a < ascending_.size(); ++a) {
-      columns_.Offer(i, joined_[a], ascending_[a]);
-      settle(a);
-    }
+    const auto smallest = neighbours_.TakeJoinedRange(i, j, joined_.data(), lo, hi, lost_);
+    kept_.Clear();
+    ForEachHolder(neighbours_.nnDists(), lo, hi, smallest.kept, [this](std::int32_t k) {
+      if (std::find(lost_.begin(), lost_.end(), k) == lost_.end()) kept_.Take(neighbours_.nnDist(k), k);
+    });
+    TSahnNearest nearestToI;
+    ForEachHolder(joined_.data(), lo, hi, smallest.joined, [&](std::int32_t k) {
+      nearestToI.Take(smallest.joined, k, [this](std::int32_t s) { return place_[Ix(s)]; });
+    });
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
     // neighbour first, then those searched again, each in list order.
@@ -277,11 +298,29 @@ class TSahnClustering {
     // of them is also the smallest of i's: i needs no comparison of its own.
   }
 
+  // Calls take(k), k ascending from lo to hi, for every k whose value is
+  // value; none when value is no value. Values that differ are passed by
+  // four at a time.
+  template <class Take>
+  static void ForEachHolder(const double* values, std::int32_t lo, std::int32_t hi, double value, const Take& take) {
+    if (!(value < kSahnNoValue)) return;
+    std::int32_t k = lo;
+    for (; k + 3 <= hi; k += 4) {
+      if (!AnyLane((LoadLanes(values + k) == LanesOf(value)) | (LoadLanes(values + k + 2) == LanesOf(value)))) continue;
+      for (std::int32_t s = k; s < k + 4; ++s) {
+        if (values[Ix(s)] == value) take(s);
+      }
+    }
+    for (; k <= hi; ++k) {
+      if (values[Ix(k)] == value) take(k);
+    }
+  }
+
   // The value of every live cluster k but i and j to the cluster made by
-  // joining them, stored as the value of k and i and, by k's place in
-  // ascending_, in joined_; the old values of k to i and j below j in
-  // oldToI_ and oldToJ_; the value of k and j marked gone where it lies in
-  // k's row. One loop for each way the cells of k and i and of k
+  // joining them, stored as the value of k and i and, by k, in joined_; the
+  // value of k and j marked gone where it lies in k's row; the columns'
+  // smallest values told of the changes. Raises E_Morvapc when a value
+  // grows out of range. One loop for each way the cells of k and i and of k
   // and j lie, reading the cells a row apart some way ahead.
   void ComputeJoined(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
     switch (update.method()) {
@@ -298,34 +337,46 @@ class TSahnClustering {
 
   template <TSahnMethod M>
   void ComputeJoinedBy(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
-    const std::span<double> rowI = d_.Row(i);
-    const std::span<const double> rowJ = d_.Row(j);
-    const auto begin = ascending_.cbegin();
+    const std::span<double> rowI = Row(i);
+    const std::span<const double> rowJ = Row(j);
     const auto end = ascending_.cend();
-    for (auto at = begin; at != atI; ++at) {
-      const auto a = static_cast<std::size_t>(at - begin);
-      double& toI = rowI[Ix(*at) - 1];
-      oldToI_[a] = toI;
-      oldToJ_[a] = rowJ[Ix(*at) - 1];
-      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+    const auto join = [&](std::int32_t k, double toI, double toJ) {
+      const double w = update.Of<M>(toI, toJ);
+      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
+        SahnRefuseGrownValues();
+      joined_[Ix(k)] = w;
+      return w;
+    };
+    for (auto at = ascending_.cbegin(); at != atI; ++at) {  // the values to i and j lie in k's column
+      const std::int32_t k = *at;
+      double& toI = rowI[Ix(k) - 1];
+      const double toJ = rowJ[Ix(k) - 1];
+      columns_.Remove(k, toI, i);
+      columns_.Remove(k, toJ, j);
+      toI = join(k, toI, toJ);
+      columns_.Offer(k, toI, i);
     }
-    for (auto at = atI + 1; at < atJ; ++at) {
+    for (auto at = atI + 1; at < atJ; ++at) {  // the value to j lies in k's column
       if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
-      const auto a = static_cast<std::size_t>(at - begin);
-      double& toI = Cell(*at, i);
-      oldToJ_[a] = rowJ[Ix(*at) - 1];
-      toI = joined_[a] = update.Of<M>(toI, oldToJ_[a]);
+      const std::int32_t k = *at;
+      double& toI = Cell(k, i);
+      const double toJ = rowJ[Ix(k) - 1];
+      columns_.Remove(k, toJ, j);
+      toI = join(k, toI, toJ);
+      columns_.Offer(i, toI, k);
     }
     for (auto at = atJ + 1; at < end; ++at) {
       if (end - at > kAhead) {
         __builtin_prefetch(&Cell(at[kAhead], i));
         __builtin_prefetch(&Cell(at[kAhead], j));
       }
-      const std::span<double> row = d_.Row(*at);
+      const std::int32_t k = *at;
+      const std::span<double> row = Row(k);
       double& toI = row[Ix(i) - 1];
       double& toJ = row[Ix(j) - 1];
-      toI = joined_[static_cast<std::size_t>(at - begin)] = update.Of<M>(toI, toJ);
+      toI = join(k, toI, toJ);
       toJ = kGone;
+      columns_.Offer(i, toI, k);
     }
   }
 
@@ -369,7 +420,7 @@ class TSahnClustering {
         nearest.Take(value, *s, rank);
       }
     }
-    const std::span<const double> row = d_.Row(r).first(Ix(r) - 1);
+    const std::span<const double> row = Row(r);
     const double rowSmallest = SmallestOf(row);
     if (rowSmallest <= nearest.value) {
       const auto otu = [&](std::span<const double>::iterator at) {
@@ -383,21 +434,24 @@ class TSahnClustering {
     return nearest;
   }
 
-  // The smallest of values side by side, in four independent runs.
+  // The smallest of values side by side, eight at a time in four
+  // independent runs.
   static double SmallestOf(std::span<const double> values) {
-    double s0 = kGone, s1 = kGone, s2 = kGone, s3 = kGone;
-    std::size_t c = 0;
-    for (; c + 4 <= values.size(); c += 4) {
-      s0 = std::min(s0, values[c]);
-      s1 = std::min(s1, values[c + 1]);
-      s2 = std::min(s2, values[c + 2]);
-      s3 = std::min(s3, values[c + 3]);
+    const double* at = values.data();
+    const double* const end = at + values.size();
+    TLanes s0 = LanesOf(kGone), s1 = s0, s2 = s0, s3 = s0;
+    for (; end - at >= 8; at += 8) {
+      s0 = SmallerLanes(s0, LoadLanes(at));
+      s1 = SmallerLanes(s1, LoadLanes(at + 2));
+      s2 = SmallerLanes(s2, LoadLanes(at + 4));
+      s3 = SmallerLanes(s3, LoadLanes(at + 6));
     }
-    for (; c < values.size(); ++c) s0 = std::min(s0, values[c]);
-    return std::min(std::min(s0, s1), std::min(s2, s3));
+    double smallest = SmallerLane(SmallerLanes(SmallerLanes(s0, s1), SmallerLanes(s2, s3)));
+    for (; at != end; ++at) smallest = std::min(smallest, *at);
+    return smallest;
   }
 
-  Sym_mx& d_;
+  double* cells_;  // the packed triangle of d: row k from k(k - 1)/2
   const TSahnOptions& options_;
   const TSahnMethodInfo& info_;
   std::int32_t n_;
@@ -407,11 +461,9 @@ class TSahnClustering {
   std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
   TSahnColumnSmallest columns_;
-  // By place in ascending_, during a join: the values to the joined cluster,
-  // and the old values to i and to j.
+  // By OTU, during a join: the value to the joined cluster; infinite for
+  // the pair joined and the clusters that left.
   std::vector<double> joined_;
-  std::vector<double> oldToI_;
-  std::vector<double> oldToJ_;
   std::vector<std::int32_t> columnHolders_;
   std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
   TSahnHolders kept_;               // of the smallest neighbour values of the others

@@ -10,12 +10,15 @@
 // matters: where the walk of the active list would decide among equal
 // values, the caller passes each cluster's place in that list.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
 #include "modules/clustering/sahnClustering.h"
+#include "modules/clustering/sahnLanes.h"
 
 // The smallest of values met in any order, its first holder in a given order
 // (a rank for each holder, asked for only where values are equal), and
@@ -79,19 +82,20 @@ class TSahnNeighbours {
     TakeFirstFrom(c, r, v);
   }
 
-  // The values of row h: to OTU 1 (TakeRowOne), then to 2 .. h - 1
-  // (TakeFirst). Most values are neither nearer nor, without a tolerance,
-  // tied, and are passed by in a tight loop.
-  void TakeFirstRow(std::int32_t h, std::span<const double> row) {
-    TakeRowOne(h, row[0]);
-    const double* nnDist = nnDist_.data();
+  // The value v between lo and h, 1 < lo < h, in row h after TakeRowOne.
+  // Only a value that is no larger than lo's or h's nearest so far, or one
+  // within a tolerance, changes anything.
+  void TakeFirstInRow(std::int32_t lo, std::int32_t h, double v) {
     const bool withTolerance = tol_ > 0;
-    for (std::int32_t lo = 2; lo < h; ++lo) {
-      const double v = row[Ix(lo) - 1];
-      if (!(v > nnDist[Ix(lo)]) || withTolerance) TakeFirstFrom(lo, h, v);
-      if (!(v > nnDist[Ix(h)]) || withTolerance) TakeFirstFrom(h, lo, v);
-    }
+    if (!(v > nnDist_[Ix(lo)]) || withTolerance) TakeFirstFrom(lo, h, v);
+    if (!(v > nnDist_[Ix(h)]) || withTolerance) TakeFirstFrom(h, lo, v);
   }
+  // Whether a tolerance makes every value of the first search count.
+  bool withTolerance() const { return tol_ > 0; }
+
+  // By OTU (entry 0 unused): its smallest value so far, for loops that pass
+  // many values by at once.
+  const double* nnDists() const { return nnDist_.data(); }
 
   // Row r's nearest neighbour against the smallest value so far.
   void FoldFirst(std::int32_t r) {
@@ -120,6 +124,55 @@ class TSahnNeighbours {
       tie_[at] = false;
     }
     return lost;
+  }
+
+  // Cluster k leaves the bookkeeping, for good or until SetNearest: it holds
+  // no neighbour, and no value that any minimum would take.
+  void Forget(std::int32_t k) {
+    nnDist_[Ix(k)] = kGone;
+    nn_[Ix(k)] = 0;
+  }
+
+  // The smallest values met by TakeJoinedRange.
+  struct TJoinedSmallest {
+    double joined = kGone;  // of the new values to i
+    double kept = kGone;    // of the neighbour values of the clusters that kept their neighbour
+  };
+
+  // TakeJoined for every cluster lo .. hi, given its new value to i in
+  // joined (by OTU). i and j must be forgotten; they and the clusters that
+  // left hold an infinite value in joined and change nothing. The clusters
+  // that lost their neighbour are added to lost in ascending order. Most
+  // clusters change nothing and are passed by four at a time.
+  TJoinedSmallest TakeJoinedRange(std::int32_t i, std::int32_t j, const double* joined, std::int32_t lo,
+                                  std::int32_t hi, std::vector<std::int32_t>& lost) {
+    TJoinedSmallest smallest;
+    const auto takeOne = [&](std::int32_t k) {
+      smallest.joined = std::min(smallest.joined, joined[Ix(k)]);
+      if (TakeJoined(k, i, j, joined[Ix(k)])) {
+        lost.push_back(k);
+      } else {
+        smallest.kept = std::min(smallest.kept, nnDist_[Ix(k)]);
+      }
+    };
+    TLanes joinedLanes = LanesOf(kGone);
+    TLanes keptLanes = LanesOf(kGone);
+    std::int32_t k = lo;
+    for (; k + 3 <= hi; k += 4) {
+      const TOtuLanes nn = LoadOtuLanes(&nn_[Ix(k)]);
+      const TLanes w0 = LoadLanes(joined + k), w1 = LoadLanes(joined + k + 2);
+      const TLanes d0 = LoadLanes(&nnDist_[Ix(k)]), d1 = LoadLanes(&nnDist_[Ix(k) + 2]);
+      if (AnyLane((nn == i) | (nn == j)) || AnyLane((w0 < d0) | (w1 < d1))) {
+        for (std::int32_t s = k; s < k + 4; ++s) takeOne(s);
+        continue;
+      }
+      joinedLanes = SmallerLanes(joinedLanes, SmallerLanes(w0, w1));
+      keptLanes = SmallerLanes(keptLanes, SmallerLanes(d0, d1));
+    }
+    for (; k <= hi; ++k) takeOne(k);
+    smallest.joined = std::min(smallest.joined, SmallerLane(joinedLanes));
+    smallest.kept = std::min(smallest.kept, SmallerLane(keptLanes));
+    return smallest;
   }
 
   // r's nearest neighbour, found among all its values.
@@ -161,6 +214,8 @@ class TSahnNeighbours {
       tie_[Ix(a)] = true;
     }
   }
+
+  static constexpr double kGone = std::numeric_limits<double>::infinity();
 
   double tol_;
   std::vector<double> nnDist_;

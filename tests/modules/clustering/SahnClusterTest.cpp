@@ -193,6 +193,33 @@ TEST(SahnClustering, RefusesValuesItCannotCompare) {
   EXPECT_NO_THROW(Cluster(MatrixOf(3, {1, 8.9e200, 2}), TSahnMethod::Upgma, 0.0, tie));
 }
 
+// Rows long enough to be read several values at a time: a bad value is found
+// wherever it lies in its row, and the first of two is the one named.
+TEST(SahnClustering, NamesTheFirstBadValueOfALongRow) {
+  const double nan = std::nan("");
+  const struct {
+    std::int32_t row, column;
+    double bad;
+  } table[] = {{12, 1, nan}, {12, 2, 1e300}, {12, 6, -9e200}, {12, 9, nan}, {12, 11, 9e200}, {7, 5, nan}, {3, 2, nan}};
+  for (const auto& c : table) {
+    SymMatrix d(2, 12);
+    d->Fill(0);
+    for (std::int32_t i = 2; i <= 12; ++i) {
+      for (std::int32_t j = 1; j < i; ++j) d->putxij(i, j, 1 + i * 0.01 + j * 0.001);
+    }
+    d->putxij(c.row, c.column, c.bad);
+    if (c.row < 12) d->putxij(12, 10, nan);  // a later row's bad value is not the one named
+    const std::string where = "at row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ":";
+    bool tie = false;
+    try {
+      Cluster(d, TSahnMethod::Upgma, 0.0, tie);
+      ADD_FAILURE() << "accepted " << c.bad << " " << where;
+    } catch (const E_Morvapc& e) {
+      EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
   // FLEXI with a large beta multiplies the level at every join.
   const SymMatrix d = MatrixOf(4, {1e199, 2e199, 3e199, 4e199, 5e199, 6e199});
