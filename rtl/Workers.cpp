@@ -1,6 +1,7 @@
 #include "rtl/Workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -90,6 +91,109 @@ void WorkerTeam::Help() {
     if (stop_) return;
     TakePieces(seen);
   }
+}
+
+namespace {
+
+// How long a helper watches for a round before it sleeps.
+constexpr auto kWatchFor = std::chrono::microseconds(300);
+
+// A short wait in a loop that watches memory another thread will change.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+SpinningTeam::SpinningTeam(std::int32_t size) : shares_(static_cast<std::size_t>(std::max(size, 1))) {
+  for (std::int32_t share = 1; share < size; ++share) {
+    try {
+      helpers_.emplace_back([this, share] { Help(share); });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the team works with those it has
+    }
+  }
+}
+
+SpinningTeam::~SpinningTeam() {
+  stop_ = true;
+  ++wakeups_;
+  wakeups_.notify_all();
+}
+
+void SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
+  if (helpers_.empty() || pieces <= 1) {
+    for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
+    return;
+  }
+  const std::uint64_t round = ++lastRound_;
+  work_ = &work;
+  pieces_ = pieces;
+  round_ = round;
+  if (sleepers_ > 0) {
+    ++wakeups_;
+    wakeups_.notify_all();
+  }
+  for (std::int32_t share = 0; share < Size(); ++share) TakeShare(share, round);
+  for (std::int32_t share = 1; share < Size(); ++share) {
+    const std::atomic<std::uint64_t>& state = shares_[static_cast<std::size_t>(share)].state;
+    for (int watch = 0; state != 2 * round + 1; ++watch) {
+      if (watch < 4096) {
+        Pause();
+      } else {
+        std::this_thread::yield();  // the helper's thread waits for a core
+      }
+    }
+  }
+  const std::lock_guard lock(failureMutex_);
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+// Does the share's pieces of the round unless another thread took them
+// first; false when it did.
+bool SpinningTeam::TakeShare(std::int32_t share, std::uint64_t round) {
+  std::atomic<std::uint64_t>& state = shares_[static_cast<std::size_t>(share)].state;
+  std::uint64_t last = state;
+  if (last >= 2 * round || !state.compare_exchange_strong(last, 2 * round)) return false;
+  const std::function<void(std::int32_t)>& work = *work_;
+  for (std::int32_t piece = share; piece < pieces_; piece += Size()) {
+    try {
+      work(piece);
+    } catch (...) {  // carried to the thread that called ForEach
+      const std::lock_guard lock(failureMutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+  state = 2 * round + 1;
+  return true;
+}
+
+// Waits for a round after round, and sets round to it; false when the team
+// stops.
+bool SpinningTeam::AwaitRound(std::uint64_t& round) {
+  auto watchedSince = std::chrono::steady_clock::now();
+  for (int watch = 1;; ++watch) {
+    if (stop_) return false;
+    if (const std::uint64_t now = round_; now != round) {
+      round = now;
+      return true;
+    }
+    Pause();
+    if (watch % 256 != 0 || std::chrono::steady_clock::now() - watchedSince < kWatchFor) continue;
+    const std::uint32_t wakeups = wakeups_;
+    ++sleepers_;
+    if (!stop_ && round_ == round) wakeups_.wait(wakeups);
+    --sleepers_;
+    watchedSince = std::chrono::steady_clock::now();
+  }
+}
+
+void SpinningTeam::Help(std::int32_t share) {
+  for (std::uint64_t round = 0; AwaitRound(round);) TakeShare(share, round);
 }
 
 }  // namespace rtl

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -41,25 +42,33 @@ TEST(Workers, TheUsersLimitHoldsUpToTheCores) {
   }
 }
 
+// Both kinds of team share out their rounds alike.
+template <class Team>
+class WorkerTeams : public testing::Test {};
+using TeamKinds = testing::Types<rtl::WorkerTeam, rtl::SpinningTeam>;
+TYPED_TEST_SUITE(WorkerTeams, TeamKinds);
+
 // Every piece is done exactly once in each round, however many threads
-// share them and however many pieces there are, round after round.
-TEST(Workers, EveryPieceIsDoneOnceInEachRound) {
+// share them and however many pieces there are, round after round; also
+// when the helpers fell asleep between rounds.
+TYPED_TEST(WorkerTeams, EveryPieceIsDoneOnceInEachRound) {
   for (const std::int32_t size : {1, 2, 5}) {
-    rtl::WorkerTeam team(size);
+    TypeParam team(size);
     EXPECT_EQ(team.Size(), size);
     for (const std::int32_t pieces : {0, 1, 3, 200, 7}) {
       SCOPED_TRACE(std::to_string(size) + " threads, " + std::to_string(pieces) + " pieces");
       std::vector<std::atomic<int>> done(static_cast<std::size_t>(pieces));
       team.ForEach(pieces, [&done](std::int32_t piece) { ++done[static_cast<std::size_t>(piece)]; });
       EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& times) { return times == 1; }));
+      if (pieces == 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 }
 
 // A piece that throws does not stop the others; its exception reaches the
 // caller once the round is done, and the team works on afterwards.
-TEST(Workers, AnExceptionOfAPieceReachesTheCaller) {
-  rtl::WorkerTeam team(3);
+TYPED_TEST(WorkerTeams, AnExceptionOfAPieceReachesTheCaller) {
+  TypeParam team(3);
   std::atomic<int> done{0};
   EXPECT_THROW(team.ForEach(50,
                             [&done](std::int32_t piece) {
