@@ -12,11 +12,18 @@
 //   then settles each cluster; only the clusters whose nearest neighbour was
 //   one of the pair are searched again, mostly from the smallest values kept
 //   for each column.
+// Large clusterings share this work over threads, in parts that each thread
+// works on alone and whose findings are combined in their order, so that the
+// results do not depend on the number of threads: the first search by rows,
+// a join by ranges of cluster numbers, the searches again by cluster.
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -27,6 +34,7 @@
 #include "modules/clustering/sahnNeighbours.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
+#include "rtl/Workers.h"
 #include "shell/Progress.h"
 
 TSahnChains::TSahnChains(std::int32_t n)
@@ -86,6 +94,43 @@ void SahnCheckValues(const Sym_mx& d) {
 }
 
 namespace {
+// The team that clusterings share their work over, kept from one clustering
+// to the next as making threads takes long; its helpers sleep between
+// clusterings. One clustering at a time holds it; another that starts
+// meanwhile works alone.
+class TSahnTeamHold {
+ public:
+  // A team of threads (remade when that differs from the team kept), or
+  // none for one thread.
+  explicit TSahnTeamHold(std::int32_t threads) : lock_(Mutex(), std::try_to_lock) {
+    if (!lock_.owns_lock() || threads <= 1) return;
+    static std::int32_t kept = 0;
+    std::unique_ptr<rtl::SpinningTeam>& team = Kept();
+    if (!team || kept != threads) {
+      team.reset();
+      team = std::make_unique<rtl::SpinningTeam>(threads);
+      kept = threads;
+    }
+    team_ = team.get();
+  }
+
+  rtl::SpinningTeam* team() const { return team_; }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  // Never destroyed: its helpers may sleep until the process ends.
+  static std::unique_ptr<rtl::SpinningTeam>& Kept() {
+    static auto* team = new std::unique_ptr<rtl::SpinningTeam>();
+    return *team;
+  }
+
+  std::unique_lock<std::mutex> lock_;
+  rtl::SpinningTeam* team_ = nullptr;
+};
+
 // The clusters holding the smallest of the values met, in the order met.
 class TSahnHolders {
  public:
@@ -105,6 +150,10 @@ class TSahnHolders {
       otus_.push_back(k);
     }
   }
+  // The holders met by another, after those met here.
+  void Take(const TSahnHolders& later) {
+    for (std::int32_t k : later.otus_) Take(later.value_, k);
+  }
 
  private:
   double value_ = kSahnNoValue;
@@ -122,7 +171,7 @@ class TSahnHolders {
 // up.
 class TSahnClustering {
  public:
-  TSahnClustering(Sym_mx& d, const TSahnOptions& options)
+  TSahnClustering(Sym_mx& d, const TSahnOptions& options, const TSahnSharing& sharing)
       : cells_(d.n() > 0 ? d.Row(1).data() : nullptr),
         options_(options),
         info_(SahnMethodInfo(options.method)),
@@ -131,7 +180,8 @@ class TSahnClustering {
         neighbours_(n_, options.tol),
         place_(Slots(std::int32_t{0})),
         columns_(n_),
-        joined_(Slots(kGone)) {
+        joined_(Slots(kGone)),
+        sharing_(sharing) {
     active_.reserve(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
       place_[Ix(k)] = static_cast<std::int32_t>(active_.size());
@@ -181,7 +231,11 @@ class TSahnClustering {
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
     for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
-    for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, Row(h));
+    if (team_) {
+      SearchFirstRowsShared();
+    } else {
+      for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, Row(h), neighbours_, columns_);
+    }
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
@@ -190,23 +244,84 @@ class TSahnClustering {
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
   }
 
+  // Rows from .. to - 1 of the first search, taken into neighbours and
+  // columns of their own, with the first bad row met.
+  struct TFirstRows {
+    TFirstRows(std::int32_t n, double tol, std::int32_t first, std::int32_t end)
+        : from(first), to(end), neighbours(n, tol), columns(n) {}
+    std::int32_t from;
+    std::int32_t to;
+    TSahnNeighbours neighbours;
+    TSahnColumnSmallest columns;
+    std::int32_t row = 0;  // the row being taken
+    std::int32_t badRow = 0;
+  };
+
+  // The first search's rows shared out in parts of about equal size. Each
+  // OTU meets its values part after part, so each part's findings are taken
+  // in part by part, each as if its values came after those before it; the
+  // smallest value to OTU 1 is folded from the rows' first values in order.
+  // A bad value is refused in the first row holding one, as one reading
+  // would.
+  void SearchFirstRowsShared() {
+    const auto parts = static_cast<std::int32_t>(team_->Size());
+    firstRows_.clear();
+    for (std::int32_t part = 0; part < parts; ++part) {
+      firstRows_.emplace_back(n_, options_.tol, FirstRowOfPart(part, parts), FirstRowOfPart(part + 1, parts));
+    }
+    rowOne_.assign(Ix(n_) + 1, 0.0);
+    team_->ForEach(parts, firstRowsPiece_);
+    for (const TFirstRows& rows : firstRows_) {
+      if (rows.badRow != 0) RefuseFirstBad(rows.badRow, Row(rows.badRow));
+    }
+    for (std::int32_t h = 2; h <= n_; ++h) neighbours_.FoldRowOne(h, rowOne_[Ix(h)]);
+    for (const TFirstRows& rows : firstRows_) {
+      for (std::int32_t k = 1; k < rows.to; ++k) {
+        neighbours_.TakeLater(k, rows.neighbours);
+        columns_.Merge(k, rows.columns, k);
+      }
+    }
+    firstRows_.clear();
+  }
+
+  // The first row of part of parts, the rows 2 .. n cut where the values
+  // before the cut are part / parts of all.
+  std::int32_t FirstRowOfPart(std::int32_t part, std::int32_t parts) const {
+    if (part == parts) return n_ + 1;
+    const double share = std::sqrt(static_cast<double>(part) / parts);
+    return std::max(2, static_cast<std::int32_t>(share * n_));
+  }
+
+  void SearchFirstRows(TFirstRows& rows) {
+    try {
+      for (rows.row = rows.from; rows.row < rows.to; ++rows.row) {
+        const std::span<const double> row = Row(rows.row);
+        rowOne_[Ix(rows.row)] = row[0];
+        TakeFirstRow(rows.row, row, rows.neighbours, rows.columns);
+      }
+    } catch (const E_Morvapc&) {
+      rows.badRow = rows.row;
+    }
+  }
+
   // Row h's values to OTUs 1 .. h - 1 in order, checked, taken by the
   // neighbours and offered to the columns. Most of them change nothing, and
   // are passed by four at a time.
-  void TakeFirstRow(std::int32_t h, std::span<const double> row) {
-    TakeFirstValue(h, row, 1);
+  static void TakeFirstRow(std::int32_t h, std::span<const double> row, TSahnNeighbours& neighbours,
+                           TSahnColumnSmallest& columns) {
+    TakeFirstValue(h, row, 1, neighbours, columns);
     std::int32_t c = 2;
-    if (!neighbours_.withTolerance()) {
-      const double* nnDists = neighbours_.nnDists();
-      const double* floors = columns_.floors();
+    if (!neighbours.withTolerance()) {
+      const double* nnDists = neighbours.nnDists();
+      const double* floors = columns.floors();
       for (; c + 4 <= h; c += 4) {
         for (unsigned taken = FirstValuesTaken(&row[Ix(c) - 1], nnDists + c, floors + c, nnDists[h]); taken != 0;
              taken &= taken - 1) {
-          TakeFirstValue(h, row, c + std::countr_zero(taken));
+          TakeFirstValue(h, row, c + std::countr_zero(taken), neighbours, columns);
         }
       }
     }
-    for (; c < h; ++c) TakeFirstValue(h, row, c);
+    for (; c < h; ++c) TakeFirstValue(h, row, c, neighbours, columns);
   }
 
   // Which of four values of row h, to the OTUs c .. c + 3, may change
@@ -227,15 +342,16 @@ class TSahnClustering {
   }
 
   // The value of row h to OTU c.
-  void TakeFirstValue(std::int32_t h, std::span<const double> row, std::int32_t c) {
+  static void TakeFirstValue(std::int32_t h, std::span<const double> row, std::int32_t c, TSahnNeighbours& neighbours,
+                             TSahnColumnSmallest& columns) {
     const double v = row[Ix(c) - 1];
     if (!(std::fabs(v) < kSahnNoValue)) RefuseFirstBad(h, row);
     if (c == 1) {
-      neighbours_.TakeRowOne(h, v);
+      neighbours.TakeRowOne(h, v);
     } else {
-      neighbours_.TakeFirstInRow(c, h, v);
+      neighbours.TakeFirstInRow(c, h, v);
     }
-    columns_.Offer(c, v, h);
+    columns.Offer(c, v, h);
   }
 
   // Raises E_Morvapc for the first value of row h that is no number below
@@ -262,40 +378,122 @@ class TSahnClustering {
     const double v = chains_.Join(i, j, neighbours_.g(), info_.centroid);
     const TSahnUpdate update(options_, v, ni, nj);
 
-    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
-    const auto atJ = std::lower_bound(atI, ascending_.end(), j);
-    columns_.StartRead(i);
-    ComputeJoined(i, j, update, atI, atJ);
-
-    const std::int32_t lo = ascending_.front();
-    const std::int32_t hi = ascending_.back();
     joined_[Ix(i)] = joined_[Ix(j)] = kGone;
     neighbours_.Forget(i);
     neighbours_.Forget(j);
-    lost_.clear();
-    const auto smallest = neighbours_.TakeJoinedRange(i, j, joined_.data(), lo, hi, lost_);
-    kept_.Clear();
-    ForEachHolder(neighbours_.nnDists(), lo, hi, smallest.kept, [this](std::int32_t k) {
-      if (std::find(lost_.begin(), lost_.end(), k) == lost_.end()) kept_.Take(neighbours_.nnDist(k), k);
-    });
-    TSahnNearest nearestToI;
-    ForEachHolder(joined_.data(), lo, hi, smallest.joined, [&](std::int32_t k) {
-      nearestToI.Take(smallest.joined, k, [this](std::int32_t s) { return place_[Ix(s)]; });
-    });
+    const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
     // neighbour first, then those searched again, each in list order.
     ByPlace(kept_.otus());
     ByPlace(lost_);
     Leave(j);
+    SearchLost();
     searched_.Clear();
-    for (std::int32_t r : lost_) {
-      neighbours_.SetNearest(r, NearestOf(r, i));
-      searched_.Take(neighbours_.nnDist(r), r);
+    for (std::size_t at = 0; at < lost_.size(); ++at) {
+      neighbours_.SetNearest(lost_[at], searches_[at].nearest);
+      searched_.Take(neighbours_.nnDist(lost_[at]), lost_[at]);
     }
     ChooseSmallest();
     // Every live cluster's value now includes its value to i, so the smallest
     // of them is also the smallest of i's: i needs no comparison of its own.
+  }
+
+  // --- Sharing a join's work ---
+
+  // The join of i and j now made, for its pieces.
+  struct TJoining {
+    std::int32_t i = 0;
+    std::int32_t j = 0;
+    const TSahnUpdate* update = nullptr;
+    TAt atI;  // i's and j's places in ascending_
+    TAt atJ;
+  };
+  // The clusters at places from .. to - 1 of ascending_, and what a pass over
+  // them found.
+  struct TPiece {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    TSahnColumnPart columnI;  // i's new values to those above it
+    std::vector<std::int32_t> lost;
+    TSahnHolders kept;        // of the smallest neighbour values of those that kept their neighbour
+    TSahnNearest nearestToI;  // among these clusters
+  };
+  // A cluster searched again and what the search found.
+  struct TSearch {
+    TSahnNearest nearest;
+    std::vector<std::int32_t> columnHolders;
+  };
+
+  // Runs work(0 .. pieces - 1), over the team while the joins are large
+  // enough to share.
+  void Share(std::size_t pieces, const std::function<void(std::int32_t)>& work) {
+    if (team_ && ascending_.size() >= sharing_.joinsFrom) {
+      team_->ForEach(static_cast<std::int32_t>(pieces), work);
+    } else {
+      for (std::size_t piece = 0; piece < pieces; ++piece) work(static_cast<std::int32_t>(piece));
+    }
+  }
+
+  // The pass over the live clusters for the join of i and j (both
+  // forgotten): their new values to i, their neighbours settled, lost_ set
+  // to those that must be searched again, ascending, and kept_ to the
+  // holders of the smallest neighbour value of the others. Returns i's
+  // nearest neighbour. Large joins are cut into pieces by range of cluster
+  // numbers, taken in any order and combined in order.
+  TSahnNearest PassOverClusters(std::int32_t i, std::int32_t j, const TSahnUpdate& update) {
+    const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
+    joining_ = {i, j, &update, atI, std::lower_bound(atI, ascending_.end(), j)};
+    const std::size_t m = ascending_.size();
+    const std::size_t pieces = team_ && m >= sharing_.joinsFrom ? std::clamp(m / sharing_.pieceClusters, std::size_t{1},
+                                                                             static_cast<std::size_t>(team_->Size()))
+                                                                : 1;
+    if (pieces_.size() < pieces) pieces_.resize(pieces);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      pieces_[piece].from = m * piece / pieces;
+      pieces_[piece].to = m * (piece + 1) / pieces;
+    }
+    Share(pieces, passPiece_);
+    columns_.StartRead(i);
+    lost_.clear();
+    kept_.Clear();
+    TSahnNearest nearestToI;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const TPiece& part = pieces_[piece];
+      columns_.Merge(i, part.columnI);
+      lost_.insert(lost_.end(), part.lost.begin(), part.lost.end());
+      kept_.Take(part.kept);
+      nearestToI.Take(part.nearestToI, [this](std::int32_t s) { return place_[Ix(s)]; });
+    }
+    return nearestToI;
+  }
+
+  void PassOverPiece(TPiece& piece) {
+    const auto from = ascending_.cbegin() + static_cast<std::ptrdiff_t>(piece.from);
+    const auto to = ascending_.cbegin() + static_cast<std::ptrdiff_t>(piece.to);
+    piece.columnI.Start();
+    ComputeJoined(*joining_.update, from, to, piece.columnI);
+    piece.lost.clear();
+    const std::int32_t first = *from;
+    const std::int32_t last = to == ascending_.cend() ? ascending_.back() : *to - 1;
+    const auto smallest = neighbours_.TakeJoinedRange(joining_.i, joining_.j, joined_.data(), first, last, piece.lost);
+    piece.kept.Clear();
+    ForEachHolder(neighbours_.nnDists(), first, last, smallest.kept, [&](std::int32_t k) {
+      if (std::find(piece.lost.begin(), piece.lost.end(), k) == piece.lost.end()) {
+        piece.kept.Take(neighbours_.nnDist(k), k);
+      }
+    });
+    piece.nearestToI = {};
+    ForEachHolder(joined_.data(), first, last, smallest.joined, [&](std::int32_t k) {
+      piece.nearestToI.Take(smallest.joined, k, [this](std::int32_t s) { return place_[Ix(s)]; });
+    });
+  }
+
+  // The nearest neighbour of every cluster in lost_, once j has left, into
+  // searches_; each search a piece of its own.
+  void SearchLost() {
+    if (searches_.size() < lost_.size()) searches_.resize(lost_.size());
+    Share(lost_.size(), searchPiece_);
   }
 
   // Calls take(k), k ascending from lo to hi, for every k whose value is
@@ -316,30 +514,34 @@ class TSahnClustering {
     }
   }
 
-  // The value of every live cluster k but i and j to the cluster made by
-  // joining them, stored as the value of k and i and, by k, in joined_; the
-  // value of k and j marked gone where it lies in k's row; the columns'
-  // smallest values told of the changes. Raises E_Morvapc when a value
-  // grows out of range. One loop for each way the cells of k and i and of k
-  // and j lie, reading the cells a row apart some way ahead.
-  void ComputeJoined(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
+  // The value of every live cluster k but i and j at places from .. to - 1
+  // of ascending_ to the cluster made by joining them, stored as the value
+  // of k and i and, by k, in joined_; the value of k and j marked gone where
+  // it lies in k's row; the columns' smallest values told of the changes,
+  // column i's in columnI. Raises E_Morvapc when a value grows out of range.
+  // One loop for each way the cells of k and i and of k and j lie, reading
+  // the cells a row apart some way ahead.
+  void ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
     switch (update.method()) {
-      case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(i, j, update, atI, atJ);
-      case TSahnMethod::Flexi: return ComputeJoinedBy<TSahnMethod::Flexi>(i, j, update, atI, atJ);
-      case TSahnMethod::Single: return ComputeJoinedBy<TSahnMethod::Single>(i, j, update, atI, atJ);
-      case TSahnMethod::Upgma: return ComputeJoinedBy<TSahnMethod::Upgma>(i, j, update, atI, atJ);
-      case TSahnMethod::Upgmc: return ComputeJoinedBy<TSahnMethod::Upgmc>(i, j, update, atI, atJ);
-      case TSahnMethod::Wpgma: return ComputeJoinedBy<TSahnMethod::Wpgma>(i, j, update, atI, atJ);
-      case TSahnMethod::Wpgmc: return ComputeJoinedBy<TSahnMethod::Wpgmc>(i, j, update, atI, atJ);
-      case TSahnMethod::Wpgms: return ComputeJoinedBy<TSahnMethod::Wpgms>(i, j, update, atI, atJ);
+      case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(update, from, to, columnI);
+      case TSahnMethod::Flexi: return ComputeJoinedBy<TSahnMethod::Flexi>(update, from, to, columnI);
+      case TSahnMethod::Single: return ComputeJoinedBy<TSahnMethod::Single>(update, from, to, columnI);
+      case TSahnMethod::Upgma: return ComputeJoinedBy<TSahnMethod::Upgma>(update, from, to, columnI);
+      case TSahnMethod::Upgmc: return ComputeJoinedBy<TSahnMethod::Upgmc>(update, from, to, columnI);
+      case TSahnMethod::Wpgma: return ComputeJoinedBy<TSahnMethod::Wpgma>(update, from, to, columnI);
+      case TSahnMethod::Wpgmc: return ComputeJoinedBy<TSahnMethod::Wpgmc>(update, from, to, columnI);
+      case TSahnMethod::Wpgms: return ComputeJoinedBy<TSahnMethod::Wpgms>(update, from, to, columnI);
     }
   }
 
   template <TSahnMethod M>
-  void ComputeJoinedBy(std::int32_t i, std::int32_t j, const TSahnUpdate& update, TAt atI, TAt atJ) {
+  void ComputeJoinedBy(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
+    const std::int32_t i = joining_.i;
+    const std::int32_t j = joining_.j;
+    const TAt atI = joining_.atI;
+    const TAt atJ = joining_.atJ;
     const std::span<double> rowI = Row(i);
     const std::span<const double> rowJ = Row(j);
-    const auto end = ascending_.cend();
     const auto join = [&](std::int32_t k, double toI, double toJ) {
       const double w = update.Of<M>(toI, toJ);
       if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
@@ -347,7 +549,7 @@ class TSahnClustering {
       joined_[Ix(k)] = w;
       return w;
     };
-    for (auto at = ascending_.cbegin(); at != atI; ++at) {  // the values to i and j lie in k's column
+    for (auto at = from, end = std::min(to, atI); at < end; ++at) {  // the values to i and j lie in k's column
       const std::int32_t k = *at;
       double& toI = rowI[Ix(k) - 1];
       const double toJ = rowJ[Ix(k) - 1];
@@ -356,17 +558,18 @@ class TSahnClustering {
       toI = join(k, toI, toJ);
       columns_.Offer(k, toI, i);
     }
-    for (auto at = atI + 1; at < atJ; ++at) {  // the value to j lies in k's column
-      if (atJ - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
+    for (auto at = std::max(from, atI + 1), end = std::min(to, atJ); at < end;
+         ++at) {  // the value to j lies in k's column
+      if (end - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
       const std::int32_t k = *at;
       double& toI = Cell(k, i);
       const double toJ = rowJ[Ix(k) - 1];
       columns_.Remove(k, toJ, j);
       toI = join(k, toI, toJ);
-      columns_.Offer(i, toI, k);
+      columnI.Offer(toI, k);
     }
-    for (auto at = atJ + 1; at < end; ++at) {
-      if (end - at > kAhead) {
+    for (auto at = std::max(from, atJ + 1); at < to; ++at) {
+      if (to - at > kAhead) {
         __builtin_prefetch(&Cell(at[kAhead], i));
         __builtin_prefetch(&Cell(at[kAhead], j));
       }
@@ -376,7 +579,7 @@ class TSahnClustering {
       double& toJ = row[Ix(j) - 1];
       toI = join(k, toI, toJ);
       toJ = kGone;
-      columns_.Offer(i, toI, k);
+      columnI.Offer(toI, k);
     }
   }
 
@@ -405,12 +608,13 @@ class TSahnClustering {
   // r's nearest neighbour among the live clusters, after the join into i:
   // where several hold its smallest value, i if it is one of them, else the
   // first in the active list.
-  TSahnNearest NearestOf(std::int32_t r, std::int32_t i) {
+  // columnHolders is room for the holders of r's column's smallest value.
+  TSahnNearest NearestOf(std::int32_t r, std::int32_t i, std::vector<std::int32_t>& columnHolders) {
     const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
     double columnSmallest = kSahnNoValue;
-    if (columns_.Smallest(r, columnSmallest, columnHolders_)) {
-      for (std::int32_t s : columnHolders_) nearest.Take(columnSmallest, s, rank);
+    if (columns_.Smallest(r, columnSmallest, columnHolders)) {
+      for (std::int32_t s : columnHolders) nearest.Take(columnSmallest, s, rank);
     } else {
       columns_.StartRead(r);
       for (auto s = std::upper_bound(ascending_.begin(), ascending_.end(), r); s != ascending_.end(); ++s) {
@@ -464,16 +668,38 @@ class TSahnClustering {
   // By OTU, during a join: the value to the joined cluster; infinite for
   // the pair joined and the clusters that left.
   std::vector<double> joined_;
-  std::vector<std::int32_t> columnHolders_;
   std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
+  std::vector<TSearch> searches_;   // by place in lost_
   TSahnHolders kept_;               // of the smallest neighbour values of the others
   TSahnHolders searched_;           // of the smallest neighbour values of lost_
   std::vector<std::int32_t> holders_;
+  // Sharing the work: the team (none for one thread), the join now made,
+  // and the work of the pieces of a shared first search, join or search.
+  const TSahnSharing sharing_;
+  TSahnTeamHold hold_{n_ >= sharing_.teamFrom ? sharing_.threads : 1};
+  rtl::SpinningTeam* team_ = hold_.team();
+  TJoining joining_;
+  std::vector<TFirstRows> firstRows_;  // the parts of a shared first search
+  std::vector<double> rowOne_;         // by OTU: its value to OTU 1, read by the parts
+  const std::function<void(std::int32_t)> firstRowsPiece_ = [this](std::int32_t part) {
+    SearchFirstRows(firstRows_[static_cast<std::size_t>(part)]);
+  };
+  std::vector<TPiece> pieces_;
+  const std::function<void(std::int32_t)> passPiece_ = [this](std::int32_t piece) {
+    PassOverPiece(pieces_[static_cast<std::size_t>(piece)]);
+  };
+  const std::function<void(std::int32_t)> searchPiece_ = [this](std::int32_t at) {
+    TSearch& search = searches_[static_cast<std::size_t>(at)];
+    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search.columnHolders);
+  };
 };
 
 }  // namespace
 
-TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie) {
-  TSahnClustering clustering(d, options);
+TSahnSharing SahnSharing() { return {.threads = rtl::WorkerLimit()}; }
+
+TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie,
+                                        const TSahnSharing& sharing) {
+  TSahnClustering clustering(d, options, sharing);
   return clustering.Run(tie);
 }

@@ -14,6 +14,7 @@
 // whose new values leave that range, raises E_Morvapc. The diagonal is never
 // read.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -68,8 +69,26 @@ class TSahnChains {
 // 9e200 or more.
 void SahnCheckValues(const Sym_mx& d);
 
+// How a clustering shares its work over threads: over threads threads (the
+// caller's included) when it has teamFrom OTUs or more, and then its first
+// search and its joins among joinsFrom clusters or more, in pieces of at
+// least pieceClusters clusters. The results are the same however it is
+// shared.
+struct TSahnSharing {
+  std::int32_t threads = 1;
+  // Below these sizes the rows fit the caches, and sharing costs more than
+  // it saves.
+  std::int32_t teamFrom = 1500;
+  std::size_t joinsFrom = 700;
+  std::size_t pieceClusters = 128;
+};
+
+// The sharing of a clustering: over as many threads as the user allows.
+TSahnSharing SahnSharing();
+
 // One clustering of the working matrix d (which it overwrites) with the tie
 // check: ties are looked for within options.tol in the first search and
 // exactly afterwards. tie is set when a tie among the pairs to join was seen.
-// Reports progress as "Clustering".
-TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie);
+// Reports progress as "Clustering", from the calling thread.
+TSahnDendrogram SahnClusterWithTieCheck(Sym_mx& d, const TSahnOptions& options, bool& tie,
+                                        const TSahnSharing& sharing = SahnSharing());

@@ -7,12 +7,15 @@
 // a cluster's nearest neighbour again reads its column only when those are
 // used up.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "modules/clustering/sahnClustering.h"
+
+class TSahnColumnPart;
 
 class TSahnColumnSmallest {
  public:
@@ -46,6 +49,17 @@ class TSahnColumnSmallest {
       --count.held;
     }
     Insert(c, v, s);
+  }
+
+  // Takes the values of a part of column c offered to part since its Start,
+  // as offering them here would. A column read in parts, each after the one
+  // before it, comes out as if read whole, value by value.
+  void Merge(std::int32_t c, const TSahnColumnPart& part);
+  // The same for the values offered to column from of later.
+  void Merge(std::int32_t c, const TSahnColumnSmallest& later, std::int32_t from) {
+    const THeld& held = later.held_[Ix(from)];
+    for (std::int32_t h = 0; h < later.counts_[Ix(from)].held; ++h) Offer(c, held.value[Ix(h)], held.otu[Ix(h)]);
+    floor_[Ix(c)] = std::min(floor_[Ix(c)], later.floor_[Ix(from)]);
   }
 
   // The value of s in column c, which was v, has changed or gone.
@@ -120,3 +134,20 @@ class TSahnColumnSmallest {
   std::vector<TCount> counts_;
   std::vector<THeld> held_;
 };
+
+// The smallest values of a part of one column, read apart from the rest (on
+// another thread) and then merged into the column.
+class TSahnColumnPart {
+ public:
+  void Start() { values_.StartRead(1); }
+  void Offer(double v, std::int32_t s) { values_.Offer(1, v, s); }
+
+ private:
+  friend class TSahnColumnSmallest;
+  TSahnColumnSmallest values_{1};  // in column 1
+};
+
+// The part's held values hold every value of its part below the part's
+// floor, in the order a whole reading would hold them; those it let go
+// only lower the floor.
+inline void TSahnColumnSmallest::Merge(std::int32_t c, const TSahnColumnPart& part) { Merge(c, part.values_, 1); }

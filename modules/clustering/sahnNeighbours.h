@@ -38,6 +38,13 @@ struct TSahnNearest {
       if (rank(s) < rank(otu)) otu = s;
     }
   }
+  // What another search of other values found.
+  template <class Rank>
+  void Take(const TSahnNearest& other, const Rank& rank) {
+    if (other.otu == 0) return;
+    Take(other.value, other.otu, rank);
+    if (other.tied && other.value == value) tied = true;
+  }
 };
 
 class TSahnNeighbours {
@@ -62,6 +69,10 @@ class TSahnNeighbours {
   void TakeRowOne(std::int32_t k, double v) {
     nnDist_[Ix(k)] = v;
     nn_[Ix(k)] = 1;
+    FoldRowOne(k, v);
+  }
+  // The same for the smallest value of all only.
+  void FoldRowOne(std::int32_t k, double v) {
     if (WithinTol(v, g_)) {
       tieG_ = true;
     } else if (v < g_) {
@@ -90,6 +101,23 @@ class TSahnNeighbours {
     if (!(v > nnDist_[Ix(lo)]) || withTolerance) TakeFirstFrom(lo, h, v);
     if (!(v > nnDist_[Ix(h)]) || withTolerance) TakeFirstFrom(h, lo, v);
   }
+  // OTU k's values as taken by later, a first search of the values that
+  // come after those taken here, as if they were taken here in their order.
+  // k's nearest neighbour is later's where that is nearer; else the values
+  // later took leave it, and tie it when the nearest of them is within the
+  // tolerance, as they all lie above it.
+  void TakeLater(std::int32_t k, const TSahnNeighbours& later) {
+    const std::size_t at = Ix(k);
+    if (later.nn_[at] == 0) return;  // it took none
+    if (later.nnDist_[at] < nnDist_[at]) {
+      nnDist_[at] = later.nnDist_[at];
+      nn_[at] = later.nn_[at];
+      tie_[at] = later.tie_[at];
+    } else if (WithinTol(nnDist_[at], later.nnDist_[at])) {
+      tie_[at] = true;
+    }
+  }
+
   // Whether a tolerance makes every value of the first search count.
   bool withTolerance() const { return tol_ > 0; }
 

@@ -109,10 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Methods, SahnAgainstBruteForce,
                                            OracleCase{"FlexiBetaNegative", TSahnMethod::Flexi, -0.25, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TSahnDendrogram Cluster(const Sym_mx& d, TSahnMethod method, double tol, bool& tie) {
+TSahnDendrogram Cluster(const Sym_mx& d, TSahnMethod method, double tol, bool& tie, const TSahnSharing& sharing = {}) {
   SymMatrix work = Copy(d);
-  return SahnClusterWithTieCheck(work, TSahnOptions{method, 0.0, tol}, tie);
+  return SahnClusterWithTieCheck(work, TSahnOptions{method, 0.0, tol}, tie, sharing);
 }
+
+// Work shared over threads even for a few OTUs, in pieces of a few clusters.
+const TSahnSharing kSharedAtOnce{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 2};
 
 struct TieCase {
   const char* name;
@@ -194,28 +197,33 @@ TEST(SahnClustering, RefusesValuesItCannotCompare) {
 }
 
 // Rows long enough to be read several values at a time: a bad value is found
-// wherever it lies in its row, and the first of two is the one named.
+// wherever it lies in its row, and the first of two is the one named, also
+// when rows are read in parts on several threads (rows 2 - 5, 6 - 8 and
+// 9 - 12 with three).
 TEST(SahnClustering, NamesTheFirstBadValueOfALongRow) {
   const double nan = std::nan("");
   const struct {
     std::int32_t row, column;
     double bad;
-  } table[] = {{12, 1, nan}, {12, 2, 1e300}, {12, 6, -9e200}, {12, 9, nan}, {12, 11, 9e200}, {7, 5, nan}, {3, 2, nan}};
-  for (const auto& c : table) {
-    SymMatrix d(2, 12);
-    d->Fill(0);
-    for (std::int32_t i = 2; i <= 12; ++i) {
-      for (std::int32_t j = 1; j < i; ++j) d->putxij(i, j, 1 + i * 0.01 + j * 0.001);
-    }
-    d->putxij(c.row, c.column, c.bad);
-    if (c.row < 12) d->putxij(12, 10, nan);  // a later row's bad value is not the one named
-    const std::string where = "at row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ":";
-    bool tie = false;
-    try {
-      Cluster(d, TSahnMethod::Upgma, 0.0, tie);
-      ADD_FAILURE() << "accepted " << c.bad << " " << where;
-    } catch (const E_Morvapc& e) {
-      EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+  } table[] = {{12, 1, nan},    {12, 2, 1e300}, {12, 6, -9e200}, {12, 9, nan},
+               {12, 11, 9e200}, {7, 5, nan},    {3, 2, nan},     {8, 1, 1e300}};
+  for (const TSahnSharing& sharing : {TSahnSharing{}, kSharedAtOnce}) {
+    for (const auto& c : table) {
+      SymMatrix d(2, 12);
+      d->Fill(0);
+      for (std::int32_t i = 2; i <= 12; ++i) {
+        for (std::int32_t j = 1; j < i; ++j) d->putxij(i, j, 1 + i * 0.01 + j * 0.001);
+      }
+      d->putxij(c.row, c.column, c.bad);
+      if (c.row < 12) d->putxij(12, 10, nan);  // a later row's bad value is not the one named
+      const std::string where = "at row " + std::to_string(c.row) + ", column " + std::to_string(c.column) + ":";
+      bool tie = false;
+      try {
+        Cluster(d, TSahnMethod::Upgma, 0.0, tie, sharing);
+        ADD_FAILURE() << "accepted " << c.bad << " " << where << " on " << sharing.threads << " threads";
+      } catch (const E_Morvapc& e) {
+        EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+      }
     }
   }
 }
@@ -224,9 +232,11 @@ TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
   // FLEXI with a large beta multiplies the level at every join.
   const SymMatrix d = MatrixOf(4, {1e199, 2e199, 3e199, 4e199, 5e199, 6e199});
   const TSahnOptions options{TSahnMethod::Flexi, 1e5, 0.0};
-  SymMatrix work = Copy(d);
-  bool tie = false;
-  EXPECT_THROW(SahnClusterWithTieCheck(work, options, tie), E_Morvapc);
+  for (const TSahnSharing& sharing : {TSahnSharing{}, kSharedAtOnce}) {
+    SymMatrix work = Copy(d);
+    bool tie = false;
+    EXPECT_THROW(SahnClusterWithTieCheck(work, options, tie, sharing), E_Morvapc);
+  }
   EXPECT_THROW(SahnFindTiedTrees(d, options, 5, [](std::int32_t, const TSahnDendrogram&) {}), E_Morvapc);
 }
 

@@ -93,7 +93,8 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
 }
 
 // Clusters one random matrix both ways and compares the results.
-void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t seed, std::int32_t n) {
+void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t seed, std::int32_t n,
+                            const TSahnSharing& sharing = {}) {
   const SymMatrix d = RandomMatrix(seed, n, values, setting.similarities);
   std::ostringstream what;
   what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
@@ -101,7 +102,7 @@ void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t
   const PlainOrderResult expected = SahnPlainOrder(d, setting.Options());
   SymMatrix work = Copy(d);
   bool tie = !expected.tie;
-  const TSahnDendrogram actual = SahnClusterWithTieCheck(work, setting.Options(), tie);
+  const TSahnDendrogram actual = SahnClusterWithTieCheck(work, setting.Options(), tie, sharing);
   EXPECT_EQ(actual.order, expected.tree.order) << what.str();
   EXPECT_EQ(actual.levels, expected.tree.levels) << what.str();
   EXPECT_EQ(tie, expected.tie) << what.str();
@@ -131,6 +132,50 @@ TEST(SahnPlainOrder, LongRunsOfJoinsFollowThePlainOrder) {
       ExpectSameAsPlainOrder(setting, values, seed, size(seeds));
       if (HasFailure()) return;
     }
+  }
+}
+
+// Work shared over threads in pieces of a few clusters, so that every way in
+// which the pieces' findings are combined is met often: the joins, levels and
+// tie flag stay those of the plain order.
+TEST(SahnPlainOrder, WorkSharedOverThreadsJoinsInThePlainOrder) {
+  const TSahnSharing shared{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 3};
+  std::mt19937_64 seeds(20260316);
+  std::uniform_int_distribution<std::int32_t> size(2, 120);
+  for (const Setting& setting : AllSettings()) {
+    for (int set = 0; set < 6; ++set) {
+      const std::uint64_t seed = seeds();
+      ExpectSameAsPlainOrder(setting, static_cast<Values>(set % 3), seed, size(seeds), shared);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Matrices large enough to be shared as the program shares them: the trees
+// and tie flags of one thread and of several are the same.
+TEST(SahnPlainOrder, LargeMatricesGiveTheSameTreesOnOneThreadAndOnSeveral) {
+  const struct {
+    TSahnMethod method;
+    double tol;
+    Values values;
+  } table[] = {{TSahnMethod::Upgma, 0.0, Values::Eighths},
+               {TSahnMethod::Upgma, 0.125, Values::FewDistinct},
+               {TSahnMethod::Wpgmc, 0.0, Values::Eighths}};
+  const TSahnSharing oneThread{};
+  const TSahnSharing severalThreads{.threads = 4};
+  ASSERT_GE(1600, severalThreads.teamFrom);
+  std::uint64_t seed = 20260317;
+  for (const auto& c : table) {
+    const SymMatrix d = RandomMatrix(++seed, 1600, c.values, false);
+    const TSahnOptions options{c.method, 0.0, c.tol};
+    bool tieAlone = false, tieShared = true;
+    SymMatrix alone = Copy(d), shared = Copy(d);
+    const TSahnDendrogram expected = SahnClusterWithTieCheck(alone, options, tieAlone, oneThread);
+    const TSahnDendrogram actual = SahnClusterWithTieCheck(shared, options, tieShared, severalThreads);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", TOL " + std::to_string(c.tol));
+    EXPECT_EQ(actual.order, expected.order);
+    EXPECT_EQ(actual.levels, expected.levels);
+    EXPECT_EQ(tieShared, tieAlone);
   }
 }
 
