@@ -245,7 +245,8 @@ class TSahnClustering {
   }
 
   // Rows from .. to - 1 of the first search, taken into neighbours and
-  // columns of their own, with the first bad row met.
+  // columns of their own (of the OTUs 1 .. to - 1 they meet), with the first
+  // bad row met.
   struct TFirstRows {
     TFirstRows(std::int32_t n, double tol, std::int32_t first, std::int32_t end)
         : from(first), to(end), neighbours(n, tol), columns(n) {}
@@ -267,7 +268,8 @@ class TSahnClustering {
     const auto parts = static_cast<std::int32_t>(team_->Size());
     firstRows_.clear();
     for (std::int32_t part = 0; part < parts; ++part) {
-      firstRows_.emplace_back(n_, options_.tol, FirstRowOfPart(part, parts), FirstRowOfPart(part + 1, parts));
+      const std::int32_t end = FirstRowOfPart(part + 1, parts);
+      firstRows_.emplace_back(end - 1, options_.tol, FirstRowOfPart(part, parts), end);
     }
     rowOne_.assign(Ix(n_) + 1, 0.0);
     team_->ForEach(parts, firstRowsPiece_);
