@@ -125,10 +125,10 @@ SpinningTeam::~SpinningTeam() {
   wakeups_.notify_all();
 }
 
-void SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
+SpinningTeam::TRoundTimes SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
   if (helpers_.empty() || pieces <= 1) {
     for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
-    return;
+    return {};
   }
   const std::uint64_t round = ++lastRound_;
   work_ = &work;
@@ -138,7 +138,10 @@ void SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::in
     ++wakeups_;
     wakeups_.notify_all();
   }
-  for (std::int32_t share = 0; share < Size(); ++share) TakeShare(share, round);
+  const auto start = std::chrono::steady_clock::now();
+  std::int32_t taken = 0;
+  for (std::int32_t share = 0; share < Size(); ++share) taken += TakeShare(share, round) ? 1 : 0;
+  const auto ownDone = std::chrono::steady_clock::now();
   for (std::int32_t share = 1; share < Size(); ++share) {
     const std::atomic<std::uint64_t>& state = shares_[static_cast<std::size_t>(share)].state;
     for (int watch = 0; state != 2 * round + 1; ++watch) {
@@ -149,8 +152,10 @@ void SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::in
       }
     }
   }
+  const TRoundTimes times{std::chrono::steady_clock::now() - start, (ownDone - start) / taken * Size()};
   const std::lock_guard lock(failureMutex_);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return times;
 }
 
 // Does the share's pieces of the round unless another thread took them

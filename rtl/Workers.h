@@ -7,6 +7,7 @@
 // computation uses every core the machine gives.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -81,10 +82,19 @@ class SpinningTeam {
 
   std::int32_t Size() const { return static_cast<std::int32_t>(helpers_.size()) + 1; }
 
+  // How long a round took, and how long its work would have taken the
+  // caller alone, judged by the shares it did itself; both nothing where
+  // the caller did the work alone. On a busy machine the helpers' threads
+  // wait for cores, and a round can take longer than the work alone.
+  struct TRoundTimes {
+    std::chrono::nanoseconds took{0};
+    std::chrono::nanoseconds alone{0};
+  };
+
   // Calls work(piece) once for each piece 0 .. pieces - 1, spread over the
   // team, and returns when every piece is done. When a piece throws, the
   // first exception goes on from here once the round ends.
-  void ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work);
+  TRoundTimes ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work);
 
  private:
   // A thread's share of the rounds, on a cache line of its own: the last

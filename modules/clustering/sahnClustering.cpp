@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -272,7 +273,7 @@ class TSahnClustering {
       firstRows_.emplace_back(end - 1, options_.tol, FirstRowOfPart(part, parts), end);
     }
     rowOne_.assign(Ix(n_) + 1, 0.0);
-    team_->ForEach(parts, firstRowsPiece_);
+    Account(team_->ForEach(parts, firstRowsPiece_));
     for (const TFirstRows& rows : firstRows_) {
       if (rows.badRow != 0) RefuseFirstBad(rows.badRow, Row(rows.badRow));
     }
@@ -431,10 +432,23 @@ class TSahnClustering {
   // enough to share.
   void Share(std::size_t pieces, const std::function<void(std::int32_t)>& work) {
     if (team_ && ascending_.size() >= sharing_.joinsFrom) {
-      team_->ForEach(static_cast<std::int32_t>(pieces), work);
+      Account(team_->ForEach(static_cast<std::int32_t>(pieces), work));
     } else {
       for (std::size_t piece = 0; piece < pieces; ++piece) work(static_cast<std::int32_t>(piece));
     }
+  }
+
+  // Takes the times of a shared round into the account of the current
+  // stretch of rounds. When a stretch took more than half the time its work
+  // would have taken alone, as on a machine whose cores are busy with other
+  // work, the clustering goes on alone.
+  void Account(const rtl::SpinningTeam::TRoundTimes& times) {
+    roundsTook_ += times.took;
+    roundsAlone_ += times.alone;
+    if (++roundsAccounted_ < kRoundsAccounted) return;
+    if (sharing_.onlyWhileItPays && 2 * roundsTook_ > roundsAlone_) team_ = nullptr;
+    roundsTook_ = roundsAlone_ = {};
+    roundsAccounted_ = 0;
   }
 
   // The pass over the live clusters for the join of i and j (both
@@ -679,7 +693,12 @@ class TSahnClustering {
   // and the work of the pieces of a shared first search, join or search.
   const TSahnSharing sharing_;
   TSahnTeamHold hold_{n_ >= sharing_.teamFrom ? sharing_.threads : 1};
-  rtl::SpinningTeam* team_ = hold_.team();
+  rtl::SpinningTeam* team_ = hold_.team();  // none once sharing no longer pays
+  // The account of the current stretch of shared rounds.
+  static constexpr std::int32_t kRoundsAccounted = 64;
+  std::chrono::nanoseconds roundsTook_{0};
+  std::chrono::nanoseconds roundsAlone_{0};
+  std::int32_t roundsAccounted_ = 0;
   TJoining joining_;
   std::vector<TFirstRows> firstRows_;  // the parts of a shared first search
   std::vector<double> rowOne_;         // by OTU: its value to OTU 1, read by the parts

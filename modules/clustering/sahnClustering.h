@@ -72,8 +72,9 @@ void SahnCheckValues(const Sym_mx& d);
 // How a clustering shares its work over threads: over threads threads (the
 // caller's included) when it has teamFrom OTUs or more, and then its first
 // search and its joins among joinsFrom clusters or more, in pieces of at
-// least pieceClusters clusters. The results are the same however it is
-// shared.
+// least pieceClusters clusters; it goes on alone once sharing no longer
+// halves the time of the work shared, unless onlyWhileItPays is false (for
+// tests). The results are the same however it is shared.
 struct TSahnSharing {
   std::int32_t threads = 1;
   // Below these sizes the rows fit the caches, and sharing costs more than
@@ -81,6 +82,7 @@ struct TSahnSharing {
   std::int32_t teamFrom = 1500;
   std::size_t joinsFrom = 700;
   std::size_t pieceClusters = 128;
+  bool onlyWhileItPays = true;
 };
 
 // The sharing of a clustering: over as many threads as the user allows.

@@ -115,7 +115,8 @@ TSahnDendrogram Cluster(const Sym_mx& d, TSahnMethod method, double tol, bool& t
 }
 
 // Work shared over threads even for a few OTUs, in pieces of a few clusters.
-const TSahnSharing kSharedAtOnce{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 2};
+const TSahnSharing kSharedAtOnce{
+    .threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 2, .onlyWhileItPays = false};
 
 struct TieCase {
   const char* name;

@@ -139,7 +139,7 @@ TEST(SahnPlainOrder, LongRunsOfJoinsFollowThePlainOrder) {
 // which the pieces' findings are combined is met often: the joins, levels and
 // tie flag stay those of the plain order.
 TEST(SahnPlainOrder, WorkSharedOverThreadsJoinsInThePlainOrder) {
-  const TSahnSharing shared{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 3};
+  const TSahnSharing shared{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 3, .onlyWhileItPays = false};
   std::mt19937_64 seeds(20260316);
   std::uniform_int_distribution<std::int32_t> size(2, 120);
   for (const Setting& setting : AllSettings()) {
@@ -162,7 +162,7 @@ TEST(SahnPlainOrder, LargeMatricesGiveTheSameTreesOnOneThreadAndOnSeveral) {
                {TSahnMethod::Upgma, 0.125, Values::FewDistinct},
                {TSahnMethod::Wpgmc, 0.0, Values::Eighths}};
   const TSahnSharing oneThread{};
-  const TSahnSharing severalThreads{.threads = 4};
+  const TSahnSharing severalThreads{.threads = 4, .onlyWhileItPays = false};
   ASSERT_GE(1600, severalThreads.teamFrom);
   std::uint64_t seed = 20260317;
   for (const auto& c : table) {
