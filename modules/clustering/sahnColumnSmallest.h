@@ -34,8 +34,9 @@ class TSahnColumnSmallest {
 
   // The value v of s in column c, new or changed (its old one removed
   // first). A value below the floor is held; a full column lets its largest
-  // go to make room, and the floor comes down to it.
-  void Offer(std::int32_t c, double v, std::int32_t s) {
+  // go to make room, and the floor comes down to it. Kept inline in the
+  // loops that offer every value they pass, where a call costs much.
+  [[gnu::always_inline]] void Offer(std::int32_t c, double v, std::int32_t s) {
     double& floor = floor_[Ix(c)];
     if (!(v < floor)) return;
     double& largest = largest_[Ix(c)];
