@@ -438,17 +438,16 @@ class TSahnClustering {
     }
   }
 
-  // Takes the times of a shared round into the account of the current
-  // stretch of rounds. When a stretch took more than half the time its work
-  // would have taken alone, as on a machine whose cores are busy with other
-  // work, the clustering goes on alone.
+  // Takes the times of a shared round into the account of the shared
+  // rounds so far. Once they took more than half the time their work would
+  // have taken alone, as on a machine whose cores are busy with other work,
+  // the clustering goes on alone. The account is judged every
+  // kRoundsAccounted rounds.
   void Account(const rtl::SpinningTeam::TRoundTimes& times) {
     roundsTook_ += times.took;
     roundsAlone_ += times.alone;
-    if (++roundsAccounted_ < kRoundsAccounted) return;
+    if (++roundsAccounted_ % kRoundsAccounted != 0) return;
     if (sharing_.onlyWhileItPays && 2 * roundsTook_ > roundsAlone_) team_ = nullptr;
-    roundsTook_ = roundsAlone_ = {};
-    roundsAccounted_ = 0;
   }
 
   // The pass over the live clusters for the join of i and j (both
@@ -694,7 +693,7 @@ class TSahnClustering {
   const TSahnSharing sharing_;
   TSahnTeamHold hold_{n_ >= sharing_.teamFrom ? sharing_.threads : 1};
   rtl::SpinningTeam* team_ = hold_.team();  // none once sharing no longer pays
-  // The account of the current stretch of shared rounds.
+  // The account of the shared rounds so far.
   static constexpr std::int32_t kRoundsAccounted = 64;
   std::chrono::nanoseconds roundsTook_{0};
   std::chrono::nanoseconds roundsAlone_{0};
