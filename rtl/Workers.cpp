@@ -18,14 +18,29 @@ std::int32_t WorkerLimit() {
   return threads && *threads >= 1 ? std::min(*threads, cores) : cores;
 }
 
-WorkerTeam::WorkerTeam(std::int32_t size) {
-  for (std::int32_t i = 1; i < size; ++i) {
+namespace {
+
+// Starts the helpers 1 .. size - 1 of a team of size threads, each running
+// help(its number), as many as the system gives.
+void StartHelpers(std::vector<std::jthread>& helpers, std::int32_t size,
+                  const std::function<void(std::int32_t)>& help) {
+  for (std::int32_t helper = 1; helper < size; ++helper) {
     try {
-      helpers_.emplace_back([this] { Help(); });
+      helpers.emplace_back(help, helper);
     } catch (const std::system_error&) {
       break;  // the system gives no more threads: the team works with those it has
     }
   }
+}
+
+void DoAlone(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
+  for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
+}
+
+}  // namespace
+
+WorkerTeam::WorkerTeam(std::int32_t size) {
+  StartHelpers(helpers_, size, [this](std::int32_t) { Help(); });
 }
 
 WorkerTeam::~WorkerTeam() {
@@ -35,10 +50,7 @@ WorkerTeam::~WorkerTeam() {
 }
 
 void WorkerTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
-  if (helpers_.empty() || pieces <= 1) {
-    for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
-    return;
-  }
+  if (helpers_.empty() || pieces <= 1) return DoAlone(pieces, work);
   std::uint32_t number = 0;
   {
     const std::lock_guard lock(mutex_);
@@ -110,13 +122,7 @@ void Pause() {
 }  // namespace
 
 SpinningTeam::SpinningTeam(std::int32_t size) : shares_(static_cast<std::size_t>(std::max(size, 1))) {
-  for (std::int32_t share = 1; share < size; ++share) {
-    try {
-      helpers_.emplace_back([this, share] { Help(share); });
-    } catch (const std::system_error&) {
-      break;  // the system gives no more threads: the team works with those it has
-    }
-  }
+  StartHelpers(helpers_, size, [this](std::int32_t share) { Help(share); });
 }
 
 SpinningTeam::~SpinningTeam() {
@@ -127,7 +133,7 @@ SpinningTeam::~SpinningTeam() {
 
 SpinningTeam::TRoundTimes SpinningTeam::ForEach(std::int32_t pieces, const std::function<void(std::int32_t)>& work) {
   if (helpers_.empty() || pieces <= 1) {
-    for (std::int32_t piece = 0; piece < pieces; ++piece) work(piece);
+    DoAlone(pieces, work);
     return {};
   }
   const std::uint64_t round = ++lastRound_;
