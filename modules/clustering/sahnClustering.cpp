@@ -550,7 +550,10 @@ class TSahnClustering {
   }
 
   template <TSahnMethod M>
-  void ComputeJoinedBy(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
+  void ComputeJoinedBy(const TSahnUpdate& shared, TAt from, TAt to, TSahnColumnPart& columnI) {
+    // A copy of its own, which no store in the loops can change: its
+    // constants stay in registers.
+    const TSahnUpdate update = shared;
     const std::int32_t i = joining_.i;
     const std::int32_t j = joining_.j;
     const TAt atI = joining_.atI;
