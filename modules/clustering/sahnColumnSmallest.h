@@ -19,7 +19,7 @@ class TSahnColumnPart;
 
 class TSahnColumnSmallest {
  public:
-  static constexpr std::int32_t kHeld = 4;
+  static constexpr std::int32_t kHeld = 3;
 
   // Columns 1 .. n, none known.
   explicit TSahnColumnSmallest(std::int32_t n)
