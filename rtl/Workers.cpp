@@ -1,5 +1,7 @@
 #include "rtl/Workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,8 +13,25 @@
 
 namespace rtl {
 
+namespace {
+
+// The cores this thread may run on: those of its affinity mask (a process
+// started under taskset, or in a container given a few cores, may run on
+// fewer than the machine has), or every core where the mask cannot be read.
+std::int32_t CoresAllowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count >= 1) return count;
+  }
+  return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 std::int32_t WorkerLimit() {
-  const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::int32_t cores = CoresAllowed();
   const char* limit = std::getenv("MORVA_THREADS");
   const std::optional<std::int32_t> threads = limit != nullptr ? TryStrToInt(limit) : std::nullopt;
   return threads && *threads >= 1 ? std::min(*threads, cores) : cores;

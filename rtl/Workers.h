@@ -17,8 +17,8 @@
 
 namespace rtl {
 
-// The threads a computation may use: MORVA_THREADS, at most the cores there
-// are, or every core.
+// The threads a computation may use: MORVA_THREADS, at most the cores the
+// calling thread may run on, or all of those.
 std::int32_t WorkerLimit();
 
 // Threads that wait for work while the team lives; the thread that made the

@@ -1,6 +1,7 @@
 #include "rtl/Workers.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +15,16 @@
 
 namespace {
 
-TEST(Workers, TheUsersLimitHoldsUpToTheCores) {
-  const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+// The cores the calling thread may run on.
+std::int32_t CoresAllowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  EXPECT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  return CPU_COUNT(&allowed);
+}
+
+// Checks the limit for each value of MORVA_THREADS, given the cores allowed.
+void CheckLimits(std::int32_t cores) {
   struct Case {
     const char* value;  // nullptr: not set
     std::int32_t threads;
@@ -40,6 +49,28 @@ TEST(Workers, TheUsersLimitHoldsUpToTheCores) {
   } else {
     ::unsetenv("MORVA_THREADS");
   }
+}
+
+TEST(Workers, TheUsersLimitHoldsUpToTheCores) { CheckLimits(CoresAllowed()); }
+
+// A thread kept to one core (as taskset keeps a process) is given one
+// thread, whatever the machine has and whatever the user allows.
+TEST(Workers, AThreadKeptToOneCoreWorksAlone) {
+  std::thread kept([] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    ASSERT_EQ(sched_getaffinity(0, sizeof one, &one), 0);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &one)) {
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    CheckLimits(1);
+  });
+  kept.join();
 }
 
 // Both kinds of team share out their rounds alike.
