@@ -331,12 +331,14 @@ class TSahnClustering {
   // something, as bits 0 .. 3: those out of range, not above the nearest
   // value so far of their OTU c (nearest[0 .. 3]) or of h, or below their
   // column's floor. h's nearest value only comes down as values are taken,
-  // so a value passed by stays passed by.
+  // so a value passed by stays passed by. (A nearest value is a number
+  // above -9e200, so a value not above it is taken: one out of range below
+  // or no number is caught by that test.)
   static unsigned FirstValuesTaken(const double* values, const double* nearest, const double* floors, double ofH) {
     const auto pairPassesBy = [&](std::size_t at) {
       const TLanes v = LoadLanes(values + at);
       return (v > LoadLanes(nearest + at)) & (v > LanesOf(ofH)) & (v >= LoadLanes(floors + at)) &
-             (v < LanesOf(kSahnNoValue)) & (v > LanesOf(-kSahnNoValue));
+             (v < LanesOf(kSahnNoValue));
     };
     const TLaneMask low = pairPassesBy(0);
     const TLaneMask high = pairPassesBy(2);
@@ -384,6 +386,8 @@ class TSahnClustering {
     joined_[Ix(i)] = joined_[Ix(j)] = kGone;
     neighbours_.Forget(i);
     neighbours_.Forget(j);
+    columns_.Changed(i);
+    columns_.Changed(j);
     const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
@@ -487,20 +491,16 @@ class TSahnClustering {
     const auto from = ascending_.cbegin() + static_cast<std::ptrdiff_t>(piece.from);
     const auto to = ascending_.cbegin() + static_cast<std::ptrdiff_t>(piece.to);
     piece.columnI.Start();
-    ComputeJoined(*joining_.update, from, to, piece.columnI);
+    piece.nearestToI = ComputeJoined(*joining_.update, from, to, piece.columnI);
     piece.lost.clear();
     const std::int32_t first = *from;
     const std::int32_t last = to == ascending_.cend() ? ascending_.back() : *to - 1;
-    const auto smallest = neighbours_.TakeJoinedRange(joining_.i, joining_.j, joined_.data(), first, last, piece.lost);
+    const double kept = neighbours_.TakeJoinedRange(joining_.i, joining_.j, joined_.data(), first, last, piece.lost);
     piece.kept.Clear();
-    ForEachHolder(neighbours_.nnDists(), first, last, smallest.kept, [&](std::int32_t k) {
+    ForEachHolder(neighbours_.nnDists(), first, last, kept, [&](std::int32_t k) {
       if (std::find(piece.lost.begin(), piece.lost.end(), k) == piece.lost.end()) {
         piece.kept.Take(neighbours_.nnDist(k), k);
       }
-    });
-    piece.nearestToI = {};
-    ForEachHolder(joined_.data(), first, last, smallest.joined, [&](std::int32_t k) {
-      piece.nearestToI.Take(smallest.joined, k, [this](std::int32_t s) { return place_[Ix(s)]; });
     });
   }
 
@@ -532,11 +532,13 @@ class TSahnClustering {
   // The value of every live cluster k but i and j at places from .. to - 1
   // of ascending_ to the cluster made by joining them, stored as the value
   // of k and i and, by k, in joined_; the value of k and j marked gone where
-  // it lies in k's row; the columns' smallest values told of the changes,
-  // column i's in columnI. Raises E_Morvapc when a value grows out of range.
-  // One loop for each way the cells of k and i and of k and j lie, reading
-  // the cells a row apart some way ahead.
-  void ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
+  // it lies in k's row; the new values offered to the columns' smallest
+  // values, column i's in columnI. Returns i's nearest neighbour among these
+  // clusters. Raises E_Morvapc when a value grows out of range. One loop
+  // for each way the cells of k and i and of k and j lie, reading the cells
+  // a row apart some way ahead; what else is done with a value mostly hides
+  // behind its arithmetic.
+  TSahnNearest ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
     switch (update.method()) {
       case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(update, from, to, columnI);
       case TSahnMethod::Flexi: return ComputeJoinedBy<TSahnMethod::Flexi>(update, from, to, columnI);
@@ -547,10 +549,11 @@ class TSahnClustering {
       case TSahnMethod::Wpgmc: return ComputeJoinedBy<TSahnMethod::Wpgmc>(update, from, to, columnI);
       case TSahnMethod::Wpgms: return ComputeJoinedBy<TSahnMethod::Wpgms>(update, from, to, columnI);
     }
+    return {};
   }
 
   template <TSahnMethod M>
-  void ComputeJoinedBy(const TSahnUpdate& shared, TAt from, TAt to, TSahnColumnPart& columnI) {
+  TSahnNearest ComputeJoinedBy(const TSahnUpdate& shared, TAt from, TAt to, TSahnColumnPart& columnI) {
     // A copy of its own, which no store in the loops can change: its
     // constants stay in registers.
     const TSahnUpdate update = shared;
@@ -560,20 +563,27 @@ class TSahnClustering {
     const TAt atJ = joining_.atJ;
     const std::span<double> rowI = Row(i);
     const std::span<const double> rowJ = Row(j);
+    TSahnNearest nearest;  // of i, among these clusters
     const auto join = [&](std::int32_t k, double toI, double toJ) {
       const double w = update.Of<M>(toI, toJ);
       if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
         SahnRefuseGrownValues();
       joined_[Ix(k)] = w;
+      if (w <= nearest.value) [[unlikely]]
+        nearest.Take(w, k, [this](std::int32_t s) { return place_[Ix(s)]; });
       return w;
+    };
+    // Column i's floor, kept here where no store can change it.
+    double floorI = columnI.floor();
+    const auto offerToI = [&](std::int32_t k, double w) {
+      if (!(w < floorI)) return;
+      columnI.Offer(w, k);
+      floorI = columnI.floor();
     };
     for (auto at = from, end = std::min(to, atI); at < end; ++at) {  // the values to i and j lie in k's column
       const std::int32_t k = *at;
       double& toI = rowI[Ix(k) - 1];
-      const double toJ = rowJ[Ix(k) - 1];
-      columns_.Remove(k, toI, i);
-      columns_.Remove(k, toJ, j);
-      toI = join(k, toI, toJ);
+      toI = join(k, toI, rowJ[Ix(k) - 1]);
       columns_.Offer(k, toI, i);
     }
     for (auto at = std::max(from, atI + 1), end = std::min(to, atJ); at < end;
@@ -581,10 +591,8 @@ class TSahnClustering {
       if (end - at > kAhead) __builtin_prefetch(&Cell(at[kAhead], i));
       const std::int32_t k = *at;
       double& toI = Cell(k, i);
-      const double toJ = rowJ[Ix(k) - 1];
-      columns_.Remove(k, toJ, j);
-      toI = join(k, toI, toJ);
-      columnI.Offer(toI, k);
+      toI = join(k, toI, rowJ[Ix(k) - 1]);
+      offerToI(k, toI);
     }
     for (auto at = std::max(from, atJ + 1); at < to; ++at) {
       if (to - at > kAhead) {
@@ -597,8 +605,9 @@ class TSahnClustering {
       double& toJ = row[Ix(j) - 1];
       toI = join(k, toI, toJ);
       toJ = kGone;
-      columnI.Offer(toI, k);
+      offerToI(k, toI);
     }
+    return nearest;
   }
 
   void ByPlace(std::span<std::int32_t> otus) const {

@@ -6,6 +6,11 @@
 // column, so the few smallest can be kept up to date on the way, and finding
 // a cluster's nearest neighbour again reads its column only when those are
 // used up.
+//
+// A join changes every value of one cluster and takes another away: rather
+// than look for them in every column, the values held for those clusters are
+// marked old at once (Changed), and a column lets its old values go the next
+// time it is asked for its smallest or takes a value in.
 
 #include <algorithm>
 #include <array>
@@ -21,9 +26,13 @@ class TSahnColumnSmallest {
  public:
   static constexpr std::int32_t kHeld = 3;
 
-  // Columns 1 .. n, none known.
+  // Columns 1 .. n, none known, of the values of clusters 1 .. n.
   explicit TSahnColumnSmallest(std::int32_t n)
-      : floor_(Ix(n) + 1, kUnbounded), largest_(Ix(n) + 1, kNone), counts_(Ix(n) + 1), held_(Ix(n) + 1) {}
+      : floor_(Ix(n) + 1, kUnbounded),
+        largest_(Ix(n) + 1, kNone),
+        counts_(Ix(n) + 1),
+        held_(Ix(n) + 1),
+        version_(Ix(n) + 1, 0) {}
 
   // Column c is about to be offered whole, value by value (Offer).
   void StartRead(std::int32_t c) {
@@ -39,6 +48,7 @@ class TSahnColumnSmallest {
   [[gnu::always_inline]] void Offer(std::int32_t c, double v, std::int32_t s) {
     double& floor = floor_[Ix(c)];
     if (!(v < floor)) return;
+    LetOldGo(c);
     double& largest = largest_[Ix(c)];
     TCount& count = counts_[Ix(c)];
     if (count.held == kHeld) {
@@ -63,10 +73,9 @@ class TSahnColumnSmallest {
     floor_[Ix(c)] = std::min(floor_[Ix(c)], later.floor_[Ix(from)]);
   }
 
-  // The value of s in column c, which was v, has changed or gone.
-  void Remove(std::int32_t c, double v, std::int32_t s) {
-    if (v <= largest_[Ix(c)]) Erase(c, s);
-  }
+  // Every value of s, in any column, has changed or gone: those held are
+  // old. s's new values are offered anew.
+  void Changed(std::int32_t s) { version_[Ix(s)] = ++clock_; }
 
   // By column (entry 0 unused): every value of the column not held is at
   // least its floor. Offer passes by a value that is not below it.
@@ -76,7 +85,8 @@ class TSahnColumnSmallest {
   // read once and the smallest value held lies below the floor, so that
   // every holder of it is held (a column without values is known too).
   // holders gets the clusters holding it.
-  bool Smallest(std::int32_t c, double& value, std::vector<std::int32_t>& holders) const {
+  bool Smallest(std::int32_t c, double& value, std::vector<std::int32_t>& holders) {
+    LetOldGo(c);
     const TCount& count = counts_[Ix(c)];
     const THeld& held = held_[Ix(c)];
     holders.clear();
@@ -90,6 +100,12 @@ class TSahnColumnSmallest {
   }
 
  private:
+  friend class TSahnColumnPart;
+  struct TOneColumn {};
+  // Column 1 of the values of any clusters, none of which change.
+  explicit TSahnColumnSmallest(TOneColumn)
+      : floor_(2, kUnbounded), largest_(2, kNone), counts_(2), held_(2) {}
+
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
   static constexpr double kNone = -std::numeric_limits<double>::infinity();
 
@@ -100,6 +116,7 @@ class TSahnColumnSmallest {
   struct THeld {  // ascending
     std::array<double, kHeld> value;
     std::array<std::int32_t, kHeld> otu;
+    std::array<std::uint32_t, kHeld> version;  // of the otu's values when taken in
   };
 
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
@@ -110,22 +127,29 @@ class TSahnColumnSmallest {
     for (; at > 0 && v < held.value[Ix(at) - 1]; --at) {
       held.value[Ix(at)] = held.value[Ix(at) - 1];
       held.otu[Ix(at)] = held.otu[Ix(at) - 1];
+      held.version[Ix(at)] = held.version[Ix(at) - 1];
     }
     held.value[Ix(at)] = v;
     held.otu[Ix(at)] = s;
+    held.version[Ix(at)] = version_.empty() ? 0 : version_[Ix(s)];
     largest_[Ix(c)] = held.value[Ix(counts_[Ix(c)].held) - 1];
   }
 
-  void Erase(std::int32_t c, std::int32_t s) {
+  // Column c lets the old values it holds go, keeping the others in order.
+  void LetOldGo(std::int32_t c) {
+    if (clock_ == 0) return;  // nothing has changed yet
     THeld& held = held_[Ix(c)];
     std::int32_t& count = counts_[Ix(c)].held;
-    std::int32_t at = 0;
-    while (at < count && held.otu[Ix(at)] != s) ++at;
-    if (at == count) return;
-    for (--count; at < count; ++at) {
-      held.value[Ix(at)] = held.value[Ix(at) + 1];
-      held.otu[Ix(at)] = held.otu[Ix(at) + 1];
+    std::int32_t kept = 0;
+    for (std::int32_t at = 0; at < count; ++at) {
+      if (held.version[Ix(at)] != version_[Ix(held.otu[Ix(at)])]) continue;
+      held.value[Ix(kept)] = held.value[Ix(at)];
+      held.otu[Ix(kept)] = held.otu[Ix(at)];
+      held.version[Ix(kept)] = held.version[Ix(at)];
+      ++kept;
     }
+    if (kept == count) return;
+    count = kept;
     largest_[Ix(c)] = count > 0 ? held.value[Ix(count) - 1] : kNone;
   }
 
@@ -134,6 +158,9 @@ class TSahnColumnSmallest {
   std::vector<double> largest_;  // of the values held; kNone when none is
   std::vector<TCount> counts_;
   std::vector<THeld> held_;
+  // By cluster: the version of its values, and the last version given.
+  std::vector<std::uint32_t> version_;
+  std::uint32_t clock_ = 0;
 };
 
 // The smallest values of a part of one column, read apart from the rest (on
@@ -142,10 +169,12 @@ class TSahnColumnPart {
  public:
   void Start() { values_.StartRead(1); }
   void Offer(double v, std::int32_t s) { values_.Offer(1, v, s); }
+  // Offer passes by a value that is not below it.
+  double floor() const { return values_.floors()[1]; }
 
  private:
   friend class TSahnColumnSmallest;
-  TSahnColumnSmallest values_{1};  // in column 1
+  TSahnColumnSmallest values_{TSahnColumnSmallest::TOneColumn{}};  // in column 1
 };
 
 // The part's held values hold every value of its part below the part's

@@ -161,29 +161,22 @@ class TSahnNeighbours {
     nn_[Ix(k)] = 0;
   }
 
-  // The smallest values met by TakeJoinedRange.
-  struct TJoinedSmallest {
-    double joined = kGone;  // of the new values to i
-    double kept = kGone;    // of the neighbour values of the clusters that kept their neighbour
-  };
-
   // TakeJoined for every cluster lo .. hi, given its new value to i in
   // joined (by OTU). i and j must be forgotten; they and the clusters that
   // left hold an infinite value in joined and change nothing. The clusters
-  // that lost their neighbour are added to lost in ascending order. Most
-  // clusters change nothing and are passed by four at a time.
-  TJoinedSmallest TakeJoinedRange(std::int32_t i, std::int32_t j, const double* joined, std::int32_t lo,
-                                  std::int32_t hi, std::vector<std::int32_t>& lost) {
-    TJoinedSmallest smallest;
+  // that lost their neighbour are added to lost in ascending order. Returns
+  // the smallest neighbour value of the others. Most clusters change nothing
+  // and are passed by four at a time.
+  double TakeJoinedRange(std::int32_t i, std::int32_t j, const double* joined, std::int32_t lo, std::int32_t hi,
+                         std::vector<std::int32_t>& lost) {
+    double kept = kGone;
     const auto takeOne = [&](std::int32_t k) {
-      smallest.joined = std::min(smallest.joined, joined[Ix(k)]);
       if (TakeJoined(k, i, j, joined[Ix(k)])) {
         lost.push_back(k);
       } else {
-        smallest.kept = std::min(smallest.kept, nnDist_[Ix(k)]);
+        kept = std::min(kept, nnDist_[Ix(k)]);
       }
     };
-    TLanes joinedLanes = LanesOf(kGone);
     TLanes keptLanes = LanesOf(kGone);
     std::int32_t k = lo;
     for (; k + 3 <= hi; k += 4) {
@@ -194,13 +187,10 @@ class TSahnNeighbours {
         for (std::int32_t s = k; s < k + 4; ++s) takeOne(s);
         continue;
       }
-      joinedLanes = SmallerLanes(joinedLanes, SmallerLanes(w0, w1));
       keptLanes = SmallerLanes(keptLanes, SmallerLanes(d0, d1));
     }
     for (; k <= hi; ++k) takeOne(k);
-    smallest.joined = std::min(smallest.joined, SmallerLane(joinedLanes));
-    smallest.kept = std::min(smallest.kept, SmallerLane(keptLanes));
-    return smallest;
+    return std::min(kept, SmallerLane(keptLanes));
   }
 
   // r's nearest neighbour, found among all its values.

@@ -15,53 +15,62 @@
 
 namespace {
 
-// One column's values by cluster, changed at random as joins change them: a
-// value changes (removed, then offered anew) or goes, and now and then the
-// column is read whole again. Values are eighths, so that ties abound.
+// Three columns' values by cluster, changed at random as joins change them:
+// a cluster's values change in every column (marked changed, then offered
+// anew) or go, and now and then a column is read whole again. Values are
+// eighths, so that ties abound.
 TEST(SahnColumnSmallest, KnowsTheSmallestValueAndItsHoldersOrSaysItDoesNot) {
+  constexpr std::int32_t kColumns = 3;
+  constexpr std::int32_t kClusters = 40;
   std::mt19937_64 random(20261212);
   std::uniform_int_distribution<int> eighth(0, 40);
   std::uniform_int_distribution<int> size(0, 30);
   std::uniform_int_distribution<int> step(0, 9);
+  std::uniform_int_distribution<std::int32_t> anyColumn(1, kColumns);
   int known = 0;
   for (int run = 0; run < 300; ++run) {
-    TSahnColumnSmallest columns(1);
-    std::map<std::int32_t, double> column;
-    const auto readWhole = [&] {
-      columns.StartRead(1);
-      for (const auto& [s, v] : column) columns.Offer(1, v, s);
+    TSahnColumnSmallest columns(kClusters);
+    std::map<std::int32_t, std::map<std::int32_t, double>> values;  // by cluster, by column
+    const auto readWhole = [&](std::int32_t c) {
+      columns.StartRead(c);
+      for (const auto& [s, byColumn] : values) columns.Offer(c, byColumn.at(c), s);
     };
-    for (std::int32_t s = 2; s < 2 + size(random); ++s) column[s] = eighth(random) / 8.0;
-    readWhole();
+    for (std::int32_t s = kColumns + 1; s < kColumns + 1 + size(random); ++s) {
+      for (std::int32_t c = 1; c <= kColumns; ++c) values[s][c] = eighth(random) / 8.0;
+    }
+    for (std::int32_t c = 1; c <= kColumns; ++c) readWhole(c);
     for (int change = 0; change < 60; ++change) {
+      const std::int32_t c = anyColumn(random);
       double value = 0;
       std::vector<std::int32_t> holders;
       const std::string where = "run " + std::to_string(run) + ", change " + std::to_string(change);
-      if (columns.Smallest(1, value, holders)) {
+      if (columns.Smallest(c, value, holders)) {
         ++known;
         double smallest = kSahnNoValue;
         std::vector<std::int32_t> expected;
-        for (const auto& [s, v] : column) smallest = std::min(smallest, v);
-        for (const auto& [s, v] : column) {
-          if (v == smallest) expected.push_back(s);
+        for (const auto& [s, byColumn] : values) smallest = std::min(smallest, byColumn.at(c));
+        for (const auto& [s, byColumn] : values) {
+          if (byColumn.at(c) == smallest) expected.push_back(s);
         }
         std::sort(holders.begin(), holders.end());
         ASSERT_EQ(value, smallest) << where;
         ASSERT_EQ(holders, expected) << where;
       }
-      if (column.empty()) break;
-      auto it = column.begin();
-      std::advance(it, std::uniform_int_distribution<std::size_t>(0, column.size() - 1)(random));
+      if (values.empty()) break;
+      auto it = values.begin();
+      std::advance(it, std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random));
       const int what = step(random);
       if (what == 0) {
-        readWhole();
+        readWhole(c);
       } else if (what < 4) {
-        columns.Remove(1, it->second, it->first);
-        column.erase(it);
+        columns.Changed(it->first);
+        values.erase(it);
       } else {
-        columns.Remove(1, it->second, it->first);
-        it->second = eighth(random) / 8.0;
-        columns.Offer(1, it->second, it->first);
+        columns.Changed(it->first);
+        for (auto& [column, v] : it->second) {
+          v = eighth(random) / 8.0;
+          columns.Offer(column, v, it->first);
+        }
       }
     }
   }
