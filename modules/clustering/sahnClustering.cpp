@@ -243,6 +243,11 @@ class TSahnClustering {
     // neighbour of the OTU p picked in row 1, as far as it matters: it can
     // only have become r through a value below g, and then r takes over g.
     for (std::int32_t r = 2; r < n_; ++r) neighbours_.FoldFirst(r);
+    // Where no join brings a cluster nearer to its neighbour, an index
+    // tells the joins which clusters lose theirs. That needs each neighbour
+    // value to be the smallest of its cluster's values, which a tolerance
+    // in the first search may leave otherwise for OTU 1.
+    if (info_.neverNearer && !neighbours_.withTolerance()) neighbours_.KeepIndex();
   }
 
   // Rows from .. to - 1 of the first search, taken into neighbours and
@@ -388,6 +393,14 @@ class TSahnClustering {
     neighbours_.Forget(j);
     columns_.Changed(i);
     columns_.Changed(j);
+    if (const TSahnNearestIndex* index = neighbours_.index()) {
+      // Those whose neighbour was i or j lose it; the join brings no other
+      // cluster nearer to its neighbour.
+      lost_.clear();
+      index->AddPointingTo(i, lost_);
+      index->AddPointingTo(j, lost_);
+      for (std::int32_t k : lost_) neighbours_.Forget(k);
+    }
     const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
@@ -456,10 +469,11 @@ class TSahnClustering {
 
   // The pass over the live clusters for the join of i and j (both
   // forgotten): their new values to i, their neighbours settled, lost_ set
-  // to those that must be searched again, ascending, and kept_ to the
-  // holders of the smallest neighbour value of the others. Returns i's
-  // nearest neighbour. Large joins are cut into pieces by range of cluster
-  // numbers, taken in any order and combined in order.
+  // to those that must be searched again (unless the neighbours' index has
+  // set it before), and kept_ to the holders of the smallest neighbour value
+  // of the others. Returns i's nearest neighbour. Large joins are cut into
+  // pieces by range of cluster numbers, taken in any order and combined in
+  // order.
   TSahnNearest PassOverClusters(std::int32_t i, std::int32_t j, const TSahnUpdate& update) {
     const auto atI = std::lower_bound(ascending_.begin(), ascending_.end(), i);
     joining_ = {i, j, &update, atI, std::lower_bound(atI, ascending_.end(), j)};
@@ -474,16 +488,20 @@ class TSahnClustering {
     }
     Share(pieces, passPiece_);
     columns_.StartRead(i);
-    lost_.clear();
+    const TSahnNearestIndex* index = neighbours_.index();
+    if (!index) lost_.clear();
     kept_.Clear();
     TSahnNearest nearestToI;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
       const TPiece& part = pieces_[piece];
       columns_.Merge(i, part.columnI);
-      lost_.insert(lost_.end(), part.lost.begin(), part.lost.end());
-      kept_.Take(part.kept);
+      if (!index) {
+        lost_.insert(lost_.end(), part.lost.begin(), part.lost.end());
+        kept_.Take(part.kept);
+      }
       nearestToI.Take(part.nearestToI, [this](std::int32_t s) { return place_[Ix(s)]; });
     }
+    if (index) index->ForEachHolder([&](std::int32_t k) { kept_.Take(index->Smallest(), k); });
     return nearestToI;
   }
 
@@ -492,6 +510,7 @@ class TSahnClustering {
     const auto to = ascending_.cbegin() + static_cast<std::ptrdiff_t>(piece.to);
     piece.columnI.Start();
     piece.nearestToI = ComputeJoined(*joining_.update, from, to, piece.columnI);
+    if (neighbours_.index()) return;  // the neighbours' index settles them
     piece.lost.clear();
     const std::int32_t first = *from;
     const std::int32_t last = to == ascending_.cend() ? ascending_.back() : *to - 1;

@@ -20,18 +20,23 @@ struct TSahnMethodInfo {
   // order in which they were joined: tied pairs that share no cluster then
   // lead to the same trees whichever is joined first.
   bool membersOnly;
+  // A cluster's value to the cluster made by a join is never below the
+  // smaller of its values to the pair joined (the smallest, the largest or
+  // a weighted mean of the two, rounded): a join brings no cluster nearer
+  // to its nearest neighbour.
+  bool neverNearer;
 };
 
 // The methods in the order of the choice's items.
 inline constexpr std::array<TSahnMethodInfo, 8> kSahnMethods = {{
-    {TSahnMethod::Complete, "COMPLETE", false, true},
-    {TSahnMethod::Flexi, "FLEXI", false, false},
-    {TSahnMethod::Single, "SINGLE", false, true},
-    {TSahnMethod::Upgma, "UPGMA", false, true},
-    {TSahnMethod::Upgmc, "UPGMC", true, false},
-    {TSahnMethod::Wpgma, "WPGMA", false, false},
-    {TSahnMethod::Wpgmc, "WPGMC", true, false},
-    {TSahnMethod::Wpgms, "WPGMS", true, false},
+    {TSahnMethod::Complete, "COMPLETE", false, true, true},
+    {TSahnMethod::Flexi, "FLEXI", false, false, false},
+    {TSahnMethod::Single, "SINGLE", false, true, true},
+    {TSahnMethod::Upgma, "UPGMA", false, true, true},
+    {TSahnMethod::Upgmc, "UPGMC", true, false, false},
+    {TSahnMethod::Wpgma, "WPGMA", false, false, true},
+    {TSahnMethod::Wpgmc, "WPGMC", true, false, false},
+    {TSahnMethod::Wpgms, "WPGMS", true, false, false},
 }};
 
 // The method of a keyword ("UPGMA", ...), exactly as written; nothing for any other.

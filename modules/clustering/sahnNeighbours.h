@@ -11,9 +11,11 @@
 // values, the caller passes each cluster's place in that list.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,6 +47,95 @@ struct TSahnNearest {
     Take(other.value, other.otu, rank);
     if (other.tied && other.value == value) tied = true;
   }
+};
+
+// Who has whom as nearest neighbour, and the smallest of the neighbour
+// values with the clusters holding it, kept up to date as they change. For
+// the methods under which a join brings no cluster nearer to its nearest
+// neighbour, these answer what a walk over every cluster would after a
+// join: those that lost their neighbour, and the smallest value of the
+// others.
+class TSahnNearestIndex {
+ public:
+  // Clusters 1 .. n, none with a neighbour.
+  explicit TSahnNearestIndex(std::int32_t n)
+      : leaves_(std::bit_ceil(static_cast<std::size_t>(n) + 1)),
+        smallest_(2 * leaves_, kNone),
+        first_(static_cast<std::size_t>(n) + 1, 0),
+        next_(first_.size(), 0),
+        previous_(first_.size(), 0),
+        to_(first_.size(), 0) {}
+
+  // Cluster k's nearest neighbour is now c, at value v (none: 0 and an
+  // infinite value).
+  void Set(std::int32_t k, std::int32_t c, double v) {
+    Point(k, c);
+    std::size_t at = leaves_ + Ix(k);
+    smallest_[at] = v;
+    for (at /= 2; at >= 1; at /= 2) smallest_[at] = std::min(smallest_[2 * at], smallest_[2 * at + 1]);
+  }
+
+  // Adds the clusters whose nearest neighbour is c to out.
+  void AddPointingTo(std::int32_t c, std::vector<std::int32_t>& out) const {
+    for (std::int32_t k = first_[Ix(c)]; k != 0; k = next_[Ix(k)]) out.push_back(k);
+  }
+
+  // The smallest value of all clusters; infinite when none has one.
+  double Smallest() const { return smallest_[1]; }
+  // Calls take(k), k ascending, for every cluster holding the smallest
+  // value; none when no cluster has one.
+  template <class Take>
+  void ForEachHolder(const Take& take) const {
+    if (smallest_[1] < kSahnNoValue) Descend(1, take);
+  }
+
+ private:
+  static constexpr double kNone = std::numeric_limits<double>::infinity();
+  static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
+
+  // k moves from the clusters pointing to its old neighbour to those
+  // pointing to c.
+  void Point(std::int32_t k, std::int32_t c) {
+    const std::size_t at = Ix(k);
+    if (to_[at] == c) return;
+    if (to_[at] != 0) {
+      if (previous_[at] != 0) {
+        next_[Ix(previous_[at])] = next_[at];
+      } else {
+        first_[Ix(to_[at])] = next_[at];
+      }
+      if (next_[at] != 0) previous_[Ix(next_[at])] = previous_[at];
+    }
+    to_[at] = c;
+    if (c == 0) return;
+    previous_[at] = 0;
+    next_[at] = first_[Ix(c)];
+    if (next_[at] != 0) previous_[Ix(next_[at])] = k;
+    first_[Ix(c)] = k;
+  }
+
+  template <class Take>
+  void Descend(std::size_t at, const Take& take) const {
+    if (smallest_[at] != smallest_[1]) return;
+    if (at >= leaves_) {
+      take(static_cast<std::int32_t>(at - leaves_));
+      return;
+    }
+    Descend(2 * at, take);
+    Descend(2 * at + 1, take);
+  }
+
+  // A tree of the smallest values: leaf leaves_ + k holds k's value, each
+  // node the smaller of its two below.
+  std::size_t leaves_;
+  std::vector<double> smallest_;
+  // By cluster: the first cluster pointing to it; and, for each cluster
+  // pointing to another, the next and previous cluster pointing to the same
+  // one, and the one it points to (0: none).
+  std::vector<std::int32_t> first_;
+  std::vector<std::int32_t> next_;
+  std::vector<std::int32_t> previous_;
+  std::vector<std::int32_t> to_;
 };
 
 class TSahnNeighbours {
@@ -159,7 +250,16 @@ class TSahnNeighbours {
   void Forget(std::int32_t k) {
     nnDist_[Ix(k)] = kGone;
     nn_[Ix(k)] = 0;
+    if (index_) index_->Set(k, 0, kGone);
   }
+
+  // From now on, keeps an index of the neighbours as they are and as
+  // Forget and SetNearest change them, which alone may change them then.
+  void KeepIndex() {
+    index_ = std::make_unique<TSahnNearestIndex>(static_cast<std::int32_t>(nn_.size()) - 1);
+    for (std::size_t k = 1; k < nn_.size(); ++k) index_->Set(static_cast<std::int32_t>(k), nn_[k], nnDist_[k]);
+  }
+  const TSahnNearestIndex* index() const { return index_.get(); }
 
   // TakeJoined for every cluster lo .. hi, given its new value to i in
   // joined (by OTU). i and j must be forgotten; they and the clusters that
@@ -198,6 +298,7 @@ class TSahnNeighbours {
     nnDist_[Ix(r)] = nearest.value;
     nn_[Ix(r)] = nearest.otu;
     tie_[Ix(r)] = nearest.tied;
+    if (index_) index_->Set(r, nearest.otu, nearest.value);
   }
 
   // The smallest value of all after a join, from the clusters holding it in
@@ -242,4 +343,5 @@ class TSahnNeighbours {
   double g_ = kSahnNoValue;
   std::int32_t p_ = 0;
   bool tieG_ = false;
+  std::unique_ptr<TSahnNearestIndex> index_;
 };
