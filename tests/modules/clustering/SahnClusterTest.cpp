@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -66,6 +68,31 @@ TEST(SahnMethods, KnowTheirKeywordsAndProperties) {
   }
   EXPECT_FALSE(SahnMethodOf("upgma"));
   EXPECT_FALSE(SahnMethodOf(""));
+}
+
+// The methods that claim a join brings no cluster nearer to its neighbour
+// (the clustering then skips looking at the others) keep that claim through
+// rounding: equal values, values of either sign and far apart in size, and
+// clusters of many members.
+TEST(SahnMethods, NeverNearerMethodsGiveNoValueBelowTheSmallerOfThePair) {
+  std::mt19937_64 random(20261212);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<std::int32_t> members(1, 5'000'000);
+  const auto anyValue = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+  int checked = 0;
+  for (const TSahnMethodInfo& info : kSahnMethods) {
+    if (!info.neverNearer) continue;
+    for (int draw = 0; draw < 200'000; ++draw) {
+      const double x = anyValue();
+      const double y = draw % 3 == 0 ? x : draw % 3 == 1 ? std::nextafter(x, 0.0) : anyValue();
+      const double v = std::min(x, y) - std::fabs(anyValue());  // a join is made at the smallest value
+      const TSahnUpdate update({info.method, 0.0, 0.0}, v, members(random), members(random));
+      ASSERT_GE(update(x, y), std::min(x, y)) << info.name << " x " << x << " y " << y;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 4 * 200'000);  // SINGLE, COMPLETE, UPGMA, WPGMA
 }
 
 // Every method and setting whose join must always take the smallest pair.
