@@ -26,13 +26,9 @@ class TSahnColumnSmallest {
  public:
   static constexpr std::int32_t kHeld = 3;
 
-  // Columns 1 .. n, none known, of the values of clusters 1 .. n.
+  // Columns 1 .. n, none known.
   explicit TSahnColumnSmallest(std::int32_t n)
-      : floor_(Ix(n) + 1, kUnbounded),
-        largest_(Ix(n) + 1, kNone),
-        counts_(Ix(n) + 1),
-        held_(Ix(n) + 1),
-        version_(Ix(n) + 1, 0) {}
+      : floor_(Ix(n) + 1, kUnbounded), largest_(Ix(n) + 1, kNone), counts_(Ix(n) + 1), held_(Ix(n) + 1) {}
 
   // Column c is about to be offered whole, value by value (Offer).
   void StartRead(std::int32_t c) {
@@ -73,9 +69,12 @@ class TSahnColumnSmallest {
     floor_[Ix(c)] = std::min(floor_[Ix(c)], later.floor_[Ix(from)]);
   }
 
-  // Every value of s, in any column, has changed or gone: those held are
-  // old. s's new values are offered anew.
-  void Changed(std::int32_t s) { version_[Ix(s)] = ++clock_; }
+  // Every value of s (one of clusters 1 .. n), in any column, has changed
+  // or gone: those held are old. s's new values are offered anew.
+  void Changed(std::int32_t s) {
+    if (version_.empty()) version_.assign(floor_.size(), 0);
+    version_[Ix(s)] = ++clock_;
+  }
 
   // By column (entry 0 unused): every value of the column not held is at
   // least its floor. Offer passes by a value that is not below it.
@@ -100,12 +99,6 @@ class TSahnColumnSmallest {
   }
 
  private:
-  friend class TSahnColumnPart;
-  struct TOneColumn {};
-  // Column 1 of the values of any clusters, none of which change.
-  explicit TSahnColumnSmallest(TOneColumn)
-      : floor_(2, kUnbounded), largest_(2, kNone), counts_(2), held_(2) {}
-
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
   static constexpr double kNone = -std::numeric_limits<double>::infinity();
 
@@ -158,7 +151,8 @@ class TSahnColumnSmallest {
   std::vector<double> largest_;  // of the values held; kNone when none is
   std::vector<TCount> counts_;
   std::vector<THeld> held_;
-  // By cluster: the version of its values, and the last version given.
+  // By cluster: the version of its values (none until one changes), and
+  // the last version given.
   std::vector<std::uint32_t> version_;
   std::uint32_t clock_ = 0;
 };
@@ -174,7 +168,7 @@ class TSahnColumnPart {
 
  private:
   friend class TSahnColumnSmallest;
-  TSahnColumnSmallest values_{TSahnColumnSmallest::TOneColumn{}};  // in column 1
+  TSahnColumnSmallest values_{1};  // in column 1
 };
 
 // The part's held values hold every value of its part below the part's
