@@ -37,16 +37,17 @@ class TSahnColumnSmallest {
     counts_[Ix(c)] = TCount{0, true};
   }
 
-  // The value v of s in column c, new or changed (its old one removed
-  // first). A value below the floor is held; a full column lets its largest
-  // go to make room, and the floor comes down to it. Kept inline in the
-  // loops that offer every value they pass, where a call costs much.
+  // The value v of s in column c, new or changed (s's old values marked by
+  // Changed first). A value below the floor is held; a full column lets its
+  // old values go, or else its largest, to make room, and the floor comes
+  // down to that largest. Kept inline in the loops that offer every value
+  // they pass, where a call costs much.
   [[gnu::always_inline]] void Offer(std::int32_t c, double v, std::int32_t s) {
     double& floor = floor_[Ix(c)];
     if (!(v < floor)) return;
-    LetOldGo(c);
     double& largest = largest_[Ix(c)];
     TCount& count = counts_[Ix(c)];
+    if (count.held == kHeld) LetOldGo(c);
     if (count.held == kHeld) {
       if (!(v < largest)) {
         floor = v;
