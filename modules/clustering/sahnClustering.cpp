@@ -393,14 +393,6 @@ class TSahnClustering {
     neighbours_.Forget(j);
     columns_.Changed(i);
     columns_.Changed(j);
-    if (const TSahnNearestIndex* index = neighbours_.index()) {
-      // Those whose neighbour was i or j lose it; the join brings no other
-      // cluster nearer to its neighbour.
-      lost_.clear();
-      index->AddPointingTo(i, lost_);
-      index->AddPointingTo(j, lost_);
-      for (std::int32_t k : lost_) neighbours_.Forget(k);
-    }
     const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
@@ -469,9 +461,9 @@ class TSahnClustering {
 
   // The pass over the live clusters for the join of i and j (both
   // forgotten): their new values to i, their neighbours settled, lost_ set
-  // to those that must be searched again (unless the neighbours' index has
-  // set it before), and kept_ to the holders of the smallest neighbour value
-  // of the others. Returns i's nearest neighbour. Large joins are cut into
+  // to those that must be searched again, and kept_ to the holders of the
+  // smallest neighbour value of the others (from the neighbours' index where
+  // there is one). Returns i's nearest neighbour. Large joins are cut into
   // pieces by range of cluster numbers, taken in any order and combined in
   // order.
   TSahnNearest PassOverClusters(std::int32_t i, std::int32_t j, const TSahnUpdate& update) {
@@ -486,10 +478,17 @@ class TSahnClustering {
       pieces_[piece].from = m * piece / pieces;
       pieces_[piece].to = m * (piece + 1) / pieces;
     }
+    const TSahnNearestIndex* index = neighbours_.index();
+    lost_.clear();
+    if (index) {
+      // Those whose neighbour was i or j lose it; the join brings no other
+      // cluster nearer to its neighbour.
+      index->AddPointingTo(i, lost_);
+      index->AddPointingTo(j, lost_);
+      for (std::int32_t k : lost_) neighbours_.Forget(k);
+    }
     Share(pieces, passPiece_);
     columns_.StartRead(i);
-    const TSahnNearestIndex* index = neighbours_.index();
-    if (!index) lost_.clear();
     kept_.Clear();
     TSahnNearest nearestToI;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
