@@ -10,8 +10,10 @@
 //   out the same; the smallest value of all is found afterwards.
 // - A join computes the new values in memory order, one loop per method, and
 //   then settles each cluster; only the clusters whose nearest neighbour was
-//   one of the pair are searched again, mostly from the smallest values kept
-//   for each column.
+//   one of the pair are searched again. A cluster's values to the clusters
+//   above it lie a row apart each: small clusterings keep a transposed copy
+//   of the triangle, in which they lie side by side, and large ones the
+//   smallest values of each column, read whole only when those are used up.
 // Large clusterings share this work over threads, in parts that each thread
 // works on alone and whose findings are combined in their order, so that the
 // results do not depend on the number of threads: the first search by rows,
@@ -32,7 +34,9 @@
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnColumnSmallest.h"
 #include "modules/clustering/sahnLanes.h"
+#include "modules/clustering/sahnMirror.h"
 #include "modules/clustering/sahnNeighbours.h"
+#include "modules/clustering/sahnRowSmallest.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/Workers.h"
@@ -180,7 +184,8 @@ class TSahnClustering {
         chains_(n_),
         neighbours_(n_, options.tol),
         place_(Slots(std::int32_t{0})),
-        columns_(n_),
+        mirrored_(n_ <= sharing.mirrorUpTo),
+        columns_(mirrored_ ? 0 : n_),
         joined_(Slots(kGone)),
         sharing_(sharing) {
     active_.reserve(static_cast<std::size_t>(n_));
@@ -231,12 +236,15 @@ class TSahnClustering {
   // to the others by number), so only the smallest value of all, which that
   // walk updates after each of its rows, is folded afterwards.
   void FirstSearch() {
-    for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
     if (team_) {
       SearchFirstRowsShared();
+    } else if (mirrored_) {
+      for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow<false>(h, Row(h), neighbours_, columns_);
     } else {
-      for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow(h, Row(h), neighbours_, columns_);
+      for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
+      for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow<true>(h, Row(h), neighbours_, columns_);
     }
+    if (mirrored_) mirror_.Build(cells_, n_);
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
@@ -254,8 +262,9 @@ class TSahnClustering {
   // columns of their own (of the OTUs 1 .. to - 1 they meet), with the first
   // bad row met.
   struct TFirstRows {
-    TFirstRows(std::int32_t n, double tol, std::int32_t first, std::int32_t end)
-        : from(first), to(end), neighbours(n, tol), columns(n) {}
+    // keepColumns: whether the columns' smallest values are kept.
+    TFirstRows(std::int32_t n, double tol, std::int32_t first, std::int32_t end, bool keepColumns)
+        : from(first), to(end), neighbours(n, tol), columns(keepColumns ? n : 0) {}
     std::int32_t from;
     std::int32_t to;
     TSahnNeighbours neighbours;
@@ -271,11 +280,14 @@ class TSahnClustering {
   // A bad value is refused in the first row holding one, as one reading
   // would.
   void SearchFirstRowsShared() {
+    if (!mirrored_) {
+      for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
+    }
     const auto parts = static_cast<std::int32_t>(team_->Size());
     firstRows_.clear();
     for (std::int32_t part = 0; part < parts; ++part) {
       const std::int32_t end = FirstRowOfPart(part + 1, parts);
-      firstRows_.emplace_back(end - 1, options_.tol, FirstRowOfPart(part, parts), end);
+      firstRows_.emplace_back(end - 1, options_.tol, FirstRowOfPart(part, parts), end, !mirrored_);
     }
     rowOne_.assign(Ix(n_) + 1, 0.0);
     Account(team_->ForEach(parts, firstRowsPiece_));
@@ -286,7 +298,7 @@ class TSahnClustering {
     for (const TFirstRows& rows : firstRows_) {
       for (std::int32_t k = 1; k < rows.to; ++k) {
         neighbours_.TakeLater(k, rows.neighbours);
-        columns_.Merge(k, rows.columns, k);
+        if (!mirrored_) columns_.Merge(k, rows.columns, k);
       }
     }
     firstRows_.clear();
@@ -305,7 +317,11 @@ class TSahnClustering {
       for (rows.row = rows.from; rows.row < rows.to; ++rows.row) {
         const std::span<const double> row = Row(rows.row);
         rowOne_[Ix(rows.row)] = row[0];
-        TakeFirstRow(rows.row, row, rows.neighbours, rows.columns);
+        if (mirrored_) {
+          TakeFirstRow<false>(rows.row, row, rows.neighbours, rows.columns);
+        } else {
+          TakeFirstRow<true>(rows.row, row, rows.neighbours, rows.columns);
+        }
       }
     } catch (const E_Morvapc&) {
       rows.badRow = rows.row;
@@ -313,37 +329,42 @@ class TSahnClustering {
   }
 
   // Row h's values to OTUs 1 .. h - 1 in order, checked, taken by the
-  // neighbours and offered to the columns. Most of them change nothing, and
-  // are passed by four at a time.
+  // neighbours and, where the columns' smallest values are kept (Offer),
+  // offered to the columns. Most of them change nothing, and are passed by
+  // four at a time.
+  template <bool Offer>
   static void TakeFirstRow(std::int32_t h, std::span<const double> row, TSahnNeighbours& neighbours,
                            TSahnColumnSmallest& columns) {
-    TakeFirstValue(h, row, 1, neighbours, columns);
+    TakeFirstValue<Offer>(h, row, 1, neighbours, columns);
     std::int32_t c = 2;
     if (!neighbours.withTolerance()) {
       const double* nnDists = neighbours.nnDists();
-      const double* floors = columns.floors();
+      const double* floors = Offer ? columns.floors() : nullptr;
       for (; c + 4 <= h; c += 4) {
-        for (unsigned taken = FirstValuesTaken(&row[Ix(c) - 1], nnDists + c, floors + c, nnDists[h]); taken != 0;
-             taken &= taken - 1) {
-          TakeFirstValue(h, row, c + std::countr_zero(taken), neighbours, columns);
+        for (unsigned taken = FirstValuesTaken<Offer>(&row[Ix(c) - 1], nnDists + c, Offer ? floors + c : nullptr, nnDists[h]);
+             taken != 0; taken &= taken - 1) {
+          TakeFirstValue<Offer>(h, row, c + std::countr_zero(taken), neighbours, columns);
         }
       }
     }
-    for (; c < h; ++c) TakeFirstValue(h, row, c, neighbours, columns);
+    for (; c < h; ++c) TakeFirstValue<Offer>(h, row, c, neighbours, columns);
   }
 
   // Which of four values of row h, to the OTUs c .. c + 3, may change
   // something, as bits 0 .. 3: those out of range, not above the nearest
   // value so far of their OTU c (nearest[0 .. 3]) or of h, or below their
-  // column's floor. h's nearest value only comes down as values are taken,
-  // so a value passed by stays passed by. (A nearest value is a number
-  // above -9e200, so a value not above it is taken: one out of range below
-  // or no number is caught by that test.)
+  // column's floor where the columns' smallest values are kept. h's nearest
+  // value only comes down as values are taken, so a value passed by stays
+  // passed by. (A nearest value is a number above -9e200, so a value not
+  // above it is taken: one out of range below or no number is caught by
+  // that test.)
+  template <bool Offer>
   static unsigned FirstValuesTaken(const double* values, const double* nearest, const double* floors, double ofH) {
     const auto pairPassesBy = [&](std::size_t at) {
       const TLanes v = LoadLanes(values + at);
-      return (v > LoadLanes(nearest + at)) & (v > LanesOf(ofH)) & (v >= LoadLanes(floors + at)) &
-             (v < LanesOf(kSahnNoValue));
+      const TLaneMask passes = (v > LoadLanes(nearest + at)) & (v > LanesOf(ofH)) & (v < LanesOf(kSahnNoValue));
+      if constexpr (Offer) return passes & (v >= LoadLanes(floors + at));
+      return passes;
     };
     const TLaneMask low = pairPassesBy(0);
     const TLaneMask high = pairPassesBy(2);
@@ -352,6 +373,7 @@ class TSahnClustering {
   }
 
   // The value of row h to OTU c.
+  template <bool Offer>
   static void TakeFirstValue(std::int32_t h, std::span<const double> row, std::int32_t c, TSahnNeighbours& neighbours,
                              TSahnColumnSmallest& columns) {
     const double v = row[Ix(c) - 1];
@@ -361,7 +383,7 @@ class TSahnClustering {
     } else {
       neighbours.TakeFirstInRow(c, h, v);
     }
-    columns.Offer(c, v, h);
+    if constexpr (Offer) columns.Offer(c, v, h);
   }
 
   // Raises E_Morvapc for the first value of row h that is no number below
@@ -391,8 +413,10 @@ class TSahnClustering {
     joined_[Ix(i)] = joined_[Ix(j)] = kGone;
     neighbours_.Forget(i);
     neighbours_.Forget(j);
-    columns_.Changed(i);
-    columns_.Changed(j);
+    if (!mirrored_) {
+      columns_.Changed(i);
+      columns_.Changed(j);
+    }
     const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
     // The walk of the active list compares the clusters that kept their
@@ -434,7 +458,8 @@ class TSahnClustering {
   // A cluster searched again and what the search found.
   struct TSearch {
     TSahnNearest nearest;
-    std::vector<std::int32_t> columnHolders;
+    std::vector<std::int32_t> columnHolders;  // of the column's smallest value
+    std::vector<double> blocks;               // the smallest value of each block of a row
   };
 
   // Runs work(0 .. pieces - 1), over the team while the joins are large
@@ -487,13 +512,14 @@ class TSahnClustering {
       index->AddPointingTo(j, lost_);
       for (std::int32_t k : lost_) neighbours_.Forget(k);
     }
+    if (mirrored_) mirror_.Cell(i, j) = kGone;
     Share(pieces, passPiece_);
-    columns_.StartRead(i);
+    if (!mirrored_) columns_.StartRead(i);
     kept_.Clear();
     TSahnNearest nearestToI;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
       const TPiece& part = pieces_[piece];
-      columns_.Merge(i, part.columnI);
+      if (!mirrored_) columns_.Merge(i, part.columnI);
       if (!index) {
         lost_.insert(lost_.end(), part.lost.begin(), part.lost.end());
         kept_.Take(part.kept);
@@ -515,7 +541,9 @@ class TSahnClustering {
     const std::int32_t last = to == ascending_.cend() ? ascending_.back() : *to - 1;
     const double kept = neighbours_.TakeJoinedRange(joining_.i, joining_.j, joined_.data(), first, last, piece.lost);
     piece.kept.Clear();
-    ForEachHolder(neighbours_.nnDists(), first, last, kept, [&](std::int32_t k) {
+    const std::span<const double> values(neighbours_.nnDists() + first, Ix(last - first + 1));
+    ForEachHolder(values, kept, [&](std::size_t at) {
+      const std::int32_t k = first + static_cast<std::int32_t>(at);
       if (std::find(piece.lost.begin(), piece.lost.end(), k) == piece.lost.end()) {
         piece.kept.Take(neighbours_.nnDist(k), k);
       }
@@ -529,21 +557,26 @@ class TSahnClustering {
     Share(lost_.size(), searchPiece_);
   }
 
-  // Calls take(k), k ascending from lo to hi, for every k whose value is
+  // Calls take(at), at ascending, for every place at of values that holds
   // value; none when value is no value. Values that differ are passed by
-  // four at a time.
+  // eight at a time.
   template <class Take>
-  static void ForEachHolder(const double* values, std::int32_t lo, std::int32_t hi, double value, const Take& take) {
+  static void ForEachHolder(std::span<const double> values, double value, const Take& take) {
     if (!(value < kSahnNoValue)) return;
-    std::int32_t k = lo;
-    for (; k + 3 <= hi; k += 4) {
-      if (!AnyLane((LoadLanes(values + k) == LanesOf(value)) | (LoadLanes(values + k + 2) == LanesOf(value)))) continue;
-      for (std::int32_t s = k; s < k + 4; ++s) {
-        if (values[Ix(s)] == value) take(s);
+    const TLanes lanes = LanesOf(value);
+    std::size_t at = 0;
+    for (; at + 8 <= values.size(); at += 8) {
+      const double* const block = values.data() + at;
+      if (!AnyLane((LoadLanes(block) == lanes) | (LoadLanes(block + 2) == lanes) | (LoadLanes(block + 4) == lanes) |
+                   (LoadLanes(block + 6) == lanes))) {
+        continue;
+      }
+      for (std::size_t k = at; k < at + 8; ++k) {
+        if (values[k] == value) take(k);
       }
     }
-    for (; k <= hi; ++k) {
-      if (values[Ix(k)] == value) take(k);
+    for (; at < values.size(); ++at) {
+      if (values[at] == value) take(at);
     }
   }
 
@@ -551,11 +584,11 @@ class TSahnClustering {
   // of ascending_ to the cluster made by joining them, stored as the value
   // of k and i and, by k, in joined_; the value of k and j marked gone where
   // it lies in k's row; the new values offered to the columns' smallest
-  // values, column i's in columnI. Returns i's nearest neighbour among these
-  // clusters. Raises E_Morvapc when a value grows out of range. One loop
-  // for each way the cells of k and i and of k and j lie, reading the cells
-  // a row apart some way ahead; what else is done with a value mostly hides
-  // behind its arithmetic.
+  // values, column i's in columnI, or stored in the mirror too. Returns i's
+  // nearest neighbour among these clusters. Raises E_Morvapc when a value
+  // grows out of range. One loop for each way the cells of k and i and of k
+  // and j lie, reading the cells a row apart some way ahead; what else is
+  // done with a value mostly hides behind its arithmetic.
   TSahnNearest ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
     switch (update.method()) {
       case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(update, from, to, columnI);
@@ -570,8 +603,23 @@ class TSahnClustering {
     return {};
   }
 
+  // k's value to the joined cluster from its values to i and j: checked,
+  // kept in joined_ and taken for i's nearest neighbour.
+  template <TSahnMethod M>
+  [[gnu::always_inline]] double JoinedValue(const TSahnUpdate& update, std::int32_t k, double toI, double toJ,
+                                            TSahnNearest& nearest) {
+    const double w = update.Of<M>(toI, toJ);
+    if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
+      SahnRefuseGrownValues();
+    joined_[Ix(k)] = w;
+    if (w <= nearest.value) [[unlikely]]
+      nearest.Take(w, k, [this](std::int32_t s) { return place_[Ix(s)]; });
+    return w;
+  }
+
   template <TSahnMethod M>
   TSahnNearest ComputeJoinedBy(const TSahnUpdate& shared, TAt from, TAt to, TSahnColumnPart& columnI) {
+    if (mirrored_) return ComputeMirroredBy<M>(shared, from, to);
     // A copy of its own, which no store in the loops can change: its
     // constants stay in registers.
     const TSahnUpdate update = shared;
@@ -583,13 +631,7 @@ class TSahnClustering {
     const std::span<const double> rowJ = Row(j);
     TSahnNearest nearest;  // of i, among these clusters
     const auto join = [&](std::int32_t k, double toI, double toJ) {
-      const double w = update.Of<M>(toI, toJ);
-      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
-        SahnRefuseGrownValues();
-      joined_[Ix(k)] = w;
-      if (w <= nearest.value) [[unlikely]]
-        nearest.Take(w, k, [this](std::int32_t s) { return place_[Ix(s)]; });
-      return w;
+      return JoinedValue<M>(update, k, toI, toJ, nearest);
     };
     // Column i's floor, kept here where no store can change it.
     double floorI = columnI.floor();
@@ -628,6 +670,47 @@ class TSahnClustering {
     return nearest;
   }
 
+  // The same with the mirror: every value read lies in a row, side by side;
+  // each new value is stored in both copies, and the values of the clusters
+  // below j to j are marked gone in the mirror.
+  template <TSahnMethod M>
+  TSahnNearest ComputeMirroredBy(const TSahnUpdate& shared, TAt from, TAt to) {
+    const TSahnUpdate update = shared;
+    const std::int32_t i = joining_.i;
+    const std::int32_t j = joining_.j;
+    const TAt atI = joining_.atI;
+    const TAt atJ = joining_.atJ;
+    const std::span<double> rowI = Row(i);
+    const std::span<const double> rowJ = Row(j);
+    // i's and j's values to the clusters above them.
+    const std::span<double> aboveI = mirror_.Row(i);
+    const std::span<const double> aboveJ = mirror_.Row(j);
+    TSahnNearest nearest;  // of i, among these clusters
+    for (auto at = from, end = std::min(to, atI); at < end; ++at) {
+      const std::int32_t k = *at;
+      double& toI = rowI[Ix(k) - 1];
+      toI = JoinedValue<M>(update, k, toI, rowJ[Ix(k) - 1], nearest);
+      mirror_.Cell(k, i) = toI;
+      mirror_.Cell(k, j) = kGone;
+    }
+    for (auto at = std::max(from, atI + 1), end = std::min(to, atJ); at < end; ++at) {
+      const std::int32_t k = *at;
+      double& toI = aboveI[Ix(k - i - 1)];
+      toI = JoinedValue<M>(update, k, toI, rowJ[Ix(k) - 1], nearest);
+      Cell(k, i) = toI;
+      mirror_.Cell(k, j) = kGone;
+    }
+    for (auto at = std::max(from, atJ + 1); at < to; ++at) {
+      const std::int32_t k = *at;
+      double& toI = aboveI[Ix(k - i - 1)];
+      toI = JoinedValue<M>(update, k, toI, aboveJ[Ix(k - j - 1)], nearest);
+      const std::span<double> row = Row(k);
+      row[Ix(i) - 1] = toI;
+      row[Ix(j) - 1] = kGone;
+    }
+    return nearest;
+  }
+
   void ByPlace(std::span<std::int32_t> otus) const {
     std::sort(otus.begin(), otus.end(),
               [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
@@ -653,12 +736,15 @@ class TSahnClustering {
   // r's nearest neighbour among the live clusters, after the join into i:
   // where several hold its smallest value, i if it is one of them, else the
   // first in the active list.
-  // columnHolders is room for the holders of r's column's smallest value.
-  TSahnNearest NearestOf(std::int32_t r, std::int32_t i, std::vector<std::int32_t>& columnHolders) {
+  // search holds room for its work.
+  TSahnNearest NearestOf(std::int32_t r, std::int32_t i, TSearch& search) {
+    std::vector<std::int32_t>& columnHolders = search.columnHolders;
     const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
     double columnSmallest = kSahnNoValue;
-    if (columns_.Smallest(r, columnSmallest, columnHolders)) {
+    if (mirrored_) {
+      TakeSmallestOf(mirror_.Row(r), r + 1, nearest, rank, search.blocks);
+    } else if (columns_.Smallest(r, columnSmallest, columnHolders)) {
       for (std::int32_t s : columnHolders) nearest.Take(columnSmallest, s, rank);
     } else {
       columns_.StartRead(r);
@@ -669,35 +755,26 @@ class TSahnClustering {
         nearest.Take(value, *s, rank);
       }
     }
-    const std::span<const double> row = Row(r);
-    const double rowSmallest = SmallestOf(row);
-    if (rowSmallest <= nearest.value) {
-      const auto otu = [&](std::span<const double>::iterator at) {
-        return static_cast<std::int32_t>(at - row.begin()) + 1;
-      };
-      for (auto at = std::find(row.begin(), row.end(), rowSmallest); at != row.end();
-           at = std::find(at + 1, row.end(), rowSmallest)) {
-        nearest.Take(rowSmallest, otu(at), rank);
-      }
-    }
+    TakeSmallestOf(Row(r), 1, nearest, rank, search.blocks);
     return nearest;
   }
 
-  // The smallest of values side by side, eight at a time in four
-  // independent runs.
-  static double SmallestOf(std::span<const double> values) {
-    const double* at = values.data();
-    const double* const end = at + values.size();
-    TLanes s0 = LanesOf(kGone), s1 = s0, s2 = s0, s3 = s0;
-    for (; end - at >= 8; at += 8) {
-      s0 = SmallerLanes(s0, LoadLanes(at));
-      s1 = SmallerLanes(s1, LoadLanes(at + 2));
-      s2 = SmallerLanes(s2, LoadLanes(at + 4));
-      s3 = SmallerLanes(s3, LoadLanes(at + 6));
+  // The smallest of values, those to the clusters first, first + 1, ...,
+  // taken by nearest from each cluster holding it, unless nearest holds a
+  // smaller one; blocks is room for the smallest value of each block.
+  template <class Rank>
+  static void TakeSmallestOf(std::span<const double> values, std::int32_t first, TSahnNearest& nearest,
+                             const Rank& rank, std::vector<double>& blocks) {
+    blocks.resize(SahnBlocksOf(values.size()));
+    const double smallest = SahnSmallestByBlocks(values.data(), values.size(), blocks.data());
+    if (!(smallest <= nearest.value) || !(smallest < kSahnNoValue)) return;
+    for (std::size_t block = 0; block < blocks.size(); ++block) {
+      if (blocks[block] != smallest) continue;
+      const std::size_t end = std::min(values.size(), (block + 1) * kSahnBlock);
+      for (std::size_t at = block * kSahnBlock; at < end; ++at) {
+        if (values[at] == smallest) nearest.Take(smallest, first + static_cast<std::int32_t>(at), rank);
+      }
     }
-    double smallest = SmallerLane(SmallerLanes(SmallerLanes(s0, s1), SmallerLanes(s2, s3)));
-    for (; at != end; ++at) smallest = std::min(smallest, *at);
-    return smallest;
   }
 
   double* cells_;  // the packed triangle of d: row k from k(k - 1)/2
@@ -709,6 +786,10 @@ class TSahnClustering {
   std::vector<std::int32_t> active_;
   std::vector<std::int32_t> place_;      // by OTU: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
+  // Whether the matrix has a transposed copy (mirror_) instead of the
+  // columns' smallest values (columns_).
+  bool mirrored_;
+  TSahnMirror mirror_;
   TSahnColumnSmallest columns_;
   // By OTU, during a join: the value to the joined cluster; infinite for
   // the pair joined and the clusters that left.
@@ -740,7 +821,7 @@ class TSahnClustering {
   };
   const std::function<void(std::int32_t)> searchPiece_ = [this](std::int32_t at) {
     TSearch& search = searches_[static_cast<std::size_t>(at)];
-    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search.columnHolders);
+    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search);
   };
 };
 

@@ -69,12 +69,13 @@ class TSahnChains {
 // 9e200 or more.
 void SahnCheckValues(const Sym_mx& d);
 
-// How a clustering shares its work over threads: over threads threads (the
-// caller's included) when it has teamFrom OTUs or more, and then its first
-// search and its joins among joinsFrom clusters or more, in pieces of at
-// least pieceClusters clusters; it goes on alone once sharing no longer
-// halves the time of the work shared, unless onlyWhileItPays is false (for
-// tests). The results are the same however it is shared.
+// How a clustering uses the machine: its threads and its memory. It shares
+// its work over threads threads (the caller's included) when it has teamFrom
+// OTUs or more, and then its first search and its joins among joinsFrom
+// clusters or more, in pieces of at least pieceClusters clusters; it goes on
+// alone once sharing no longer halves the time of the work shared, unless
+// onlyWhileItPays is false (for tests). The results are the same however it
+// is shared and whether or not it keeps a transposed copy.
 struct TSahnSharing {
   std::int32_t threads = 1;
   // Below these sizes the rows fit the caches, and sharing costs more than
@@ -83,6 +84,11 @@ struct TSahnSharing {
   std::size_t joinsFrom = 700;
   std::size_t pieceClusters = 128;
   bool onlyWhileItPays = true;
+  // Up to this many OTUs the clustering keeps a transposed copy of the
+  // matrix, another n(n - 1)/2 values, and reads every value side by side;
+  // beyond it the two copies outgrow the caches and the joins, which write
+  // to both, slow down more than the searches gain.
+  std::int32_t mirrorUpTo = 1200;
 };
 
 // The sharing of a clustering: over as many threads as the user allows.

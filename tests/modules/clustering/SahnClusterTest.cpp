@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
+#include "modules/clustering/sahnRowSmallest.h"
 #include "modules/clustering/sahnTiedTrees.h"
 #include "tests/modules/clustering/SahnTestSupport.h"
 
@@ -266,6 +268,37 @@ TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
     EXPECT_THROW(SahnClusterWithTieCheck(work, options, tie, sharing), E_Morvapc);
   }
   EXPECT_THROW(SahnFindTiedTrees(d, options, 5, [](std::int32_t, const TSahnDendrogram&) {}), E_Morvapc);
+}
+
+}  // namespace
+
+namespace {
+
+// The search along a row: the smallest value, and the smallest of each block,
+// for rows that end inside a block or on its edge and hold their smallest
+// value first, last, in the short last block, more than once, or nowhere
+// (a row of gone values, and no row).
+TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndOfEachBlock) {
+  constexpr double kGone = std::numeric_limits<double>::infinity();
+  const struct {
+    std::size_t count;
+    std::vector<std::size_t> smallestAt;  // none: every value is gone
+  } table[] = {{0, {}}, {1, {0}}, {31, {30}}, {32, {0}}, {33, {32}}, {100, {5, 64, 99}}, {70, {}}};
+  for (const auto& row : table) {
+    std::vector<double> values(row.count, kGone);
+    for (std::size_t at = 0; at < row.count && !row.smallestAt.empty(); ++at) values[at] = 2.0 + static_cast<double>(at % 7);
+    for (std::size_t at : row.smallestAt) values[at] = -1.5;
+    std::vector<double> blocks(SahnBlocksOf(row.count) + 1, 99.0);
+    const double smallest = SahnSmallestByBlocks(values.data(), row.count, blocks.data());
+    SCOPED_TRACE(row.count);
+    EXPECT_EQ(smallest, row.smallestAt.empty() ? kGone : -1.5);
+    for (std::size_t block = 0; block < SahnBlocksOf(row.count); ++block) {
+      const auto begin = values.begin() + static_cast<std::ptrdiff_t>(block * kSahnBlock);
+      const auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(row.count, (block + 1) * kSahnBlock));
+      EXPECT_EQ(blocks[block], *std::min_element(begin, end)) << "block " << block;
+    }
+    EXPECT_EQ(blocks[SahnBlocksOf(row.count)], 99.0) << "written past the last block";
+  }
 }
 
 }  // namespace

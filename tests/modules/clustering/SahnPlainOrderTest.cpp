@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/clustering/sahnClustering.h"
@@ -92,20 +94,32 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
   return d;
 }
 
-// Clusters one random matrix both ways and compares the results.
+// The sharing given, with the matrix kept both ways: with a transposed copy
+// (as up to mirrorUpTo OTUs) and with only its columns' smallest values.
+std::vector<std::pair<const char*, TSahnSharing>> BothLayouts(const TSahnSharing& sharing) {
+  TSahnSharing mirrored = sharing, columns = sharing;
+  mirrored.mirrorUpTo = std::numeric_limits<std::int32_t>::max();
+  columns.mirrorUpTo = 0;
+  return {{"mirrored", mirrored}, {"columns", columns}};
+}
+
+// Clusters one random matrix both ways, each layout of the matrix, and
+// compares the results.
 void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t seed, std::int32_t n,
                             const TSahnSharing& sharing = {}) {
   const SymMatrix d = RandomMatrix(seed, n, values, setting.similarities);
-  std::ostringstream what;
-  what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
-       << kValueNames[static_cast<int>(values)] << ", seed " << seed << ", n " << n;
   const PlainOrderResult expected = SahnPlainOrder(d, setting.Options());
-  SymMatrix work = Copy(d);
-  bool tie = !expected.tie;
-  const TSahnDendrogram actual = SahnClusterWithTieCheck(work, setting.Options(), tie, sharing);
-  EXPECT_EQ(actual.order, expected.tree.order) << what.str();
-  EXPECT_EQ(actual.levels, expected.tree.levels) << what.str();
-  EXPECT_EQ(tie, expected.tie) << what.str();
+  for (const auto& [layout, laidOut] : BothLayouts(sharing)) {
+    std::ostringstream what;
+    what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
+         << kValueNames[static_cast<int>(values)] << ", seed " << seed << ", n " << n << ", " << layout;
+    SymMatrix work = Copy(d);
+    bool tie = !expected.tie;
+    const TSahnDendrogram actual = SahnClusterWithTieCheck(work, setting.Options(), tie, laidOut);
+    EXPECT_EQ(actual.order, expected.tree.order) << what.str();
+    EXPECT_EQ(actual.levels, expected.tree.levels) << what.str();
+    EXPECT_EQ(tie, expected.tie) << what.str();
+  }
 }
 
 TEST(SahnPlainOrder, SmallMatricesJoinInThePlainOrder) {
@@ -161,21 +175,24 @@ TEST(SahnPlainOrder, LargeMatricesGiveTheSameTreesOnOneThreadAndOnSeveral) {
   } table[] = {{TSahnMethod::Upgma, 0.0, Values::Eighths},
                {TSahnMethod::Upgma, 0.125, Values::FewDistinct},
                {TSahnMethod::Wpgmc, 0.0, Values::Eighths}};
-  const TSahnSharing oneThread{};
   const TSahnSharing severalThreads{.threads = 4, .onlyWhileItPays = false};
   ASSERT_GE(1600, severalThreads.teamFrom);
   std::uint64_t seed = 20260317;
   for (const auto& c : table) {
     const SymMatrix d = RandomMatrix(++seed, 1600, c.values, false);
     const TSahnOptions options{c.method, 0.0, c.tol};
-    bool tieAlone = false, tieShared = true;
-    SymMatrix alone = Copy(d), shared = Copy(d);
-    const TSahnDendrogram expected = SahnClusterWithTieCheck(alone, options, tieAlone, oneThread);
-    const TSahnDendrogram actual = SahnClusterWithTieCheck(shared, options, tieShared, severalThreads);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", TOL " + std::to_string(c.tol));
-    EXPECT_EQ(actual.order, expected.order);
-    EXPECT_EQ(actual.levels, expected.levels);
-    EXPECT_EQ(tieShared, tieAlone);
+    bool tieAlone = false;
+    SymMatrix alone = Copy(d);
+    const TSahnDendrogram expected = SahnClusterWithTieCheck(alone, options, tieAlone, TSahnSharing{});
+    for (const auto& [layout, shared] : BothLayouts(severalThreads)) {
+      bool tieShared = !tieAlone;
+      SymMatrix work = Copy(d);
+      const TSahnDendrogram actual = SahnClusterWithTieCheck(work, options, tieShared, shared);
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", TOL " + std::to_string(c.tol) + ", " + layout);
+      EXPECT_EQ(actual.order, expected.order);
+      EXPECT_EQ(actual.levels, expected.levels);
+      EXPECT_EQ(tieShared, tieAlone);
+    }
   }
 }
 

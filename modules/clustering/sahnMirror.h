@@ -1,0 +1,52 @@
+#pragma once
+// A transposed copy of SAHN's working matrix, for clusterings small enough
+// to afford a second copy. The matrix is a packed lower triangle: a
+// cluster's values to the clusters with lower numbers lie side by side in its
+// row, those to the clusters with higher numbers a row apart each. The copy
+// holds the latter side by side too, so that a join and a search for a
+// nearest neighbour read nothing but runs of values.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class TSahnMirror {
+ public:
+  // The columns of the packed triangle of n OTUs at cells (row k from
+  // k(k - 1)/2), copied as rows.
+  void Build(const double* cells, std::int32_t n) {
+    n_ = n;
+    // Every value is written below.
+    values_ = std::make_unique_for_overwrite<double[]>(n > 1 ? Ix(n) * Ix(n - 1) / 2 : 0);
+    // Blocks of rows and columns small enough that the rows read and the
+    // rows written stay in the cache together.
+    constexpr std::int32_t kBlock = 32;
+    for (std::int32_t h0 = 2; h0 <= n; h0 += kBlock) {
+      const std::int32_t h1 = std::min(n, h0 + kBlock - 1);
+      for (std::int32_t c0 = 1; c0 < h1; c0 += kBlock) {
+        const std::int32_t c1 = std::min(h1 - 1, c0 + kBlock - 1);
+        for (std::int32_t c = c0; c <= c1; ++c) {
+          double* const row = &values_[Start(c)];
+          for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h) row[Ix(h - c - 1)] = cells[Ix(h) * Ix(h - 1) / 2 + Ix(c - 1)];
+        }
+      }
+    }
+  }
+
+  bool built() const { return n_ > 0; }
+
+  // r's values to the OTUs r + 1 .. n, in that order.
+  std::span<double> Row(std::int32_t r) { return {values_.get() + Start(r), Ix(n_ - r)}; }
+  // The value between r and s > r.
+  double& Cell(std::int32_t r, std::int32_t s) { return values_[Start(r) + Ix(s - r - 1)]; }
+
+ private:
+  static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
+  // Where row r starts: after rows 1 .. r - 1 of n - 1 .. n - r + 1 values.
+  std::size_t Start(std::int32_t r) const { return Ix(r - 1) * Ix(n_) - Ix(r - 1) * Ix(r) / 2; }
+
+  std::int32_t n_ = 0;
+  std::unique_ptr<double[]> values_;
+};

@@ -1,0 +1,43 @@
+#include "modules/clustering/sahnRowSmallest.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+// The processor's widest vectors are chosen once, when the program starts:
+// a block is read eight values at a time, in one instruction where the
+// processor has 512-bit vectors and in two or four where it has narrower
+// ones.
+__attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallestByBlocks(const double* values,
+                                                                                          std::size_t count,
+                                                                                          double* blocks) {
+  using TEight = double __attribute__((vector_size(64)));
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  double smallest = kNone;
+  std::size_t at = 0;
+  for (; at + kSahnBlock <= count; at += kSahnBlock) {
+    TEight block;
+    std::memcpy(&block, values + at, sizeof block);
+    for (std::size_t k = 8; k < kSahnBlock; k += 8) {
+      TEight next;
+      std::memcpy(&next, values + at + k, sizeof next);
+      block = next < block ? next : block;
+    }
+    // The smallest of the eight lanes: of halves, quarters, eighths.
+    TEight swapped = __builtin_shufflevector(block, block, 4, 5, 6, 7, 0, 1, 2, 3);
+    block = swapped < block ? swapped : block;
+    swapped = __builtin_shufflevector(block, block, 2, 3, 0, 1, 6, 7, 4, 5);
+    block = swapped < block ? swapped : block;
+    swapped = __builtin_shufflevector(block, block, 1, 0, 3, 2, 5, 4, 7, 6);
+    block = swapped < block ? swapped : block;
+    blocks[at / kSahnBlock] = block[0];
+    smallest = std::min(smallest, block[0]);
+  }
+  if (at < count) {
+    double blockSmallest = kNone;
+    for (; at < count; ++at) blockSmallest = std::min(blockSmallest, values[at]);
+    blocks[(count - 1) / kSahnBlock] = blockSmallest;
+    smallest = std::min(smallest, blockSmallest);
+  }
+  return smallest;
+}
