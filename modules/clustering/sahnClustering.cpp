@@ -170,10 +170,11 @@ class TSahnHolders {
 // members, and its values are those of that OTU's row and column.
 //
 // A cluster whose nearest neighbour was joined must find its nearest again:
-// it reads its row, side by side in memory (a cluster that has left the
-// clustering holds an infinite value there), and takes its column's smallest
-// values from those kept for it, reading the column only when they are used
-// up.
+// it reads its row, side by side in memory, and its values to the clusters
+// above it: side by side in the transposed copy where there is one, else
+// from the smallest values kept for its column, reading the column only when
+// they are used up. The values to clusters that have left stay where they
+// were; the searches along rows pass them by.
 class TSahnClustering {
  public:
   TSahnClustering(Sym_mx& d, const TSahnOptions& options, const TSahnSharing& sharing)
@@ -187,6 +188,7 @@ class TSahnClustering {
         mirrored_(n_ <= sharing.mirrorUpTo),
         columns_(mirrored_ ? 0 : n_),
         joined_(Slots(kGone)),
+        left_(Slots(-kGone)),
         sharing_(sharing) {
     active_.reserve(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
@@ -512,7 +514,6 @@ class TSahnClustering {
       index->AddPointingTo(j, lost_);
       for (std::int32_t k : lost_) neighbours_.Forget(k);
     }
-    if (mirrored_) mirror_.Cell(i, j) = kGone;
     Share(pieces, passPiece_);
     if (!mirrored_) columns_.StartRead(i);
     kept_.Clear();
@@ -582,9 +583,8 @@ class TSahnClustering {
 
   // The value of every live cluster k but i and j at places from .. to - 1
   // of ascending_ to the cluster made by joining them, stored as the value
-  // of k and i and, by k, in joined_; the value of k and j marked gone where
-  // it lies in k's row; the new values offered to the columns' smallest
-  // values, column i's in columnI, or stored in the mirror too. Returns i's
+  // of k and i and, by k, in joined_; the new values offered to the columns'
+  // smallest values, column i's in columnI, or stored in the mirror too. Returns i's
   // nearest neighbour among these clusters. Raises E_Morvapc when a value
   // grows out of range. One loop for each way the cells of k and i and of k
   // and j lie, reading the cells a row apart some way ahead; what else is
@@ -664,15 +664,13 @@ class TSahnClustering {
       double& toI = row[Ix(i) - 1];
       double& toJ = row[Ix(j) - 1];
       toI = join(k, toI, toJ);
-      toJ = kGone;
       offerToI(k, toI);
     }
     return nearest;
   }
 
-  // The same with the mirror: every value read lies in a row, side by side;
-  // each new value is stored in both copies, and the values of the clusters
-  // below j to j are marked gone in the mirror.
+  // The same with the mirror: every value read lies in a row, side by side,
+  // and each new value is stored in both copies.
   template <TSahnMethod M>
   TSahnNearest ComputeMirroredBy(const TSahnUpdate& shared, TAt from, TAt to) {
     const TSahnUpdate update = shared;
@@ -691,22 +689,18 @@ class TSahnClustering {
       double& toI = rowI[Ix(k) - 1];
       toI = JoinedValue<M>(update, k, toI, rowJ[Ix(k) - 1], nearest);
       mirror_.Cell(k, i) = toI;
-      mirror_.Cell(k, j) = kGone;
     }
     for (auto at = std::max(from, atI + 1), end = std::min(to, atJ); at < end; ++at) {
       const std::int32_t k = *at;
       double& toI = aboveI[Ix(k - i - 1)];
       toI = JoinedValue<M>(update, k, toI, rowJ[Ix(k) - 1], nearest);
       Cell(k, i) = toI;
-      mirror_.Cell(k, j) = kGone;
     }
     for (auto at = std::max(from, atJ + 1); at < to; ++at) {
       const std::int32_t k = *at;
       double& toI = aboveI[Ix(k - i - 1)];
       toI = JoinedValue<M>(update, k, toI, aboveJ[Ix(k - j - 1)], nearest);
-      const std::span<double> row = Row(k);
-      row[Ix(i) - 1] = toI;
-      row[Ix(j) - 1] = kGone;
+      Cell(k, i) = toI;
     }
     return nearest;
   }
@@ -723,6 +717,7 @@ class TSahnClustering {
     place_[Ix(last)] = place_[Ix(j)];
     active_.pop_back();
     ascending_.erase(std::lower_bound(ascending_.begin(), ascending_.end(), j));
+    left_[Ix(j)] = kGone;
   }
 
   void ChooseSmallest() {
@@ -759,22 +754,23 @@ class TSahnClustering {
     return nearest;
   }
 
-  // The smallest of values, those to the clusters first, first + 1, ...,
-  // taken by nearest from each cluster holding it, unless nearest holds a
-  // smaller one; blocks is room for the smallest value of each block.
+  // The smallest of values, those to the clusters first, first + 1, ...
+  // that are live, taken by nearest from each cluster holding it, unless
+  // nearest holds a smaller one; blocks is room for the smallest value of
+  // each block.
   template <class Rank>
-  static void TakeSmallestOf(std::span<const double> values, std::int32_t first, TSahnNearest& nearest,
-                             const Rank& rank, std::vector<double>& blocks) {
+  void TakeSmallestOf(std::span<const double> values, std::int32_t first, TSahnNearest& nearest, const Rank& rank,
+                      std::vector<double>& blocks) {
     blocks.resize(SahnBlocksOf(values.size()));
-    const double smallest = SahnSmallestByBlocks(values.data(), values.size(), blocks.data());
-    if (!(smallest <= nearest.value) || !(smallest < kSahnNoValue)) return;
-    for (std::size_t block = 0; block < blocks.size(); ++block) {
-      if (blocks[block] != smallest) continue;
-      const std::size_t end = std::min(values.size(), (block + 1) * kSahnBlock);
-      for (std::size_t at = block * kSahnBlock; at < end; ++at) {
-        if (values[at] == smallest) nearest.Take(smallest, first + static_cast<std::int32_t>(at), rank);
-      }
-    }
+    const double* const left = left_.data() + first;
+    const double smallest = SahnSmallestByBlocks(values.data(), left, values.size(), blocks.data());
+    if (!(smallest <= nearest.value)) return;
+    ForEachHolder(blocks, smallest, [&](std::size_t block) {
+      const std::size_t start = block * kSahnBlock;
+      ForEachHolder(values.subspan(start, std::min(kSahnBlock, values.size() - start)), smallest, [&](std::size_t at) {
+        if (left[start + at] < 0) nearest.Take(smallest, first + static_cast<std::int32_t>(start + at), rank);
+      });
+    });
   }
 
   double* cells_;  // the packed triangle of d: row k from k(k - 1)/2
@@ -794,6 +790,10 @@ class TSahnClustering {
   // By OTU, during a join: the value to the joined cluster; infinite for
   // the pair joined and the clusters that left.
   std::vector<double> joined_;
+  // By OTU: what a search along a row takes in place of the value to it,
+  // -infinity while it is live (the value itself), +infinity once it has
+  // left.
+  std::vector<double> left_;
   std::vector<std::int32_t> lost_;  // clusters whose neighbour was joined
   std::vector<TSearch> searches_;   // by place in lost_
   TSahnHolders kept_;               // of the smallest neighbour values of the others

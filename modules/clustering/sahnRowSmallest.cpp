@@ -9,6 +9,7 @@
 // processor has 512-bit vectors and in two or four where it has narrower
 // ones.
 __attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallestByBlocks(const double* values,
+                                                                                          const double* floors,
                                                                                           std::size_t count,
                                                                                           double* blocks) {
   using TEight = double __attribute__((vector_size(64)));
@@ -17,10 +18,15 @@ __attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallest
   std::size_t at = 0;
   for (; at + kSahnBlock <= count; at += kSahnBlock) {
     TEight block;
+    TEight floor;
     std::memcpy(&block, values + at, sizeof block);
+    std::memcpy(&floor, floors + at, sizeof floor);
+    block = block < floor ? floor : block;
     for (std::size_t k = 8; k < kSahnBlock; k += 8) {
       TEight next;
       std::memcpy(&next, values + at + k, sizeof next);
+      std::memcpy(&floor, floors + at + k, sizeof floor);
+      next = next < floor ? floor : next;
       block = next < block ? next : block;
     }
     // The smallest of the eight lanes: of halves, quarters, eighths.
@@ -35,7 +41,7 @@ __attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallest
   }
   if (at < count) {
     double blockSmallest = kNone;
-    for (; at < count; ++at) blockSmallest = std::min(blockSmallest, values[at]);
+    for (; at < count; ++at) blockSmallest = std::min(blockSmallest, std::max(values[at], floors[at]));
     blocks[(count - 1) / kSahnBlock] = blockSmallest;
     smallest = std::min(smallest, blockSmallest);
   }

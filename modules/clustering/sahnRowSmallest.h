@@ -12,8 +12,9 @@ inline constexpr std::size_t kSahnBlock = 32;
 // How many blocks count values make (the last may be shorter).
 constexpr std::size_t SahnBlocksOf(std::size_t count) { return (count + kSahnBlock - 1) / kSahnBlock; }
 
-// The smallest of values[0 .. count - 1], +infinity when count is 0; the
-// smallest of each block in blocks[0 .. SahnBlocksOf(count) - 1]. Values are
-// numbers or +infinity. Uses the widest vector instructions the processor
-// has.
-double SahnSmallestByBlocks(const double* values, std::size_t count, double* blocks);
+// The smallest of values[0 .. count - 1], each taken as the larger of it and
+// floors[k] (-infinity to take the value, +infinity to pass it by);
+// +infinity when count is 0. The smallest of each block goes to
+// blocks[0 .. SahnBlocksOf(count) - 1]. Values are numbers. Uses the widest
+// vector instructions the processor has.
+double SahnSmallestByBlocks(const double* values, const double* floors, std::size_t count, double* blocks);

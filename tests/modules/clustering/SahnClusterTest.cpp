@@ -276,26 +276,34 @@ namespace {
 
 // The search along a row: the smallest value, and the smallest of each block,
 // for rows that end inside a block or on its edge and hold their smallest
-// value first, last, in the short last block, more than once, or nowhere
-// (a row of gone values, and no row).
+// value first, last, in the short last block or more than once, with
+// smaller values of clusters that left (to pass by) before, among and after
+// them; and rows with nothing to take (every value passed by, and no row).
 TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndOfEachBlock) {
-  constexpr double kGone = std::numeric_limits<double>::infinity();
+  constexpr double kNone = std::numeric_limits<double>::infinity();
   const struct {
     std::size_t count;
-    std::vector<std::size_t> smallestAt;  // none: every value is gone
-  } table[] = {{0, {}}, {1, {0}}, {31, {30}}, {32, {0}}, {33, {32}}, {100, {5, 64, 99}}, {70, {}}};
+    std::vector<std::size_t> smallestAt;  // none: every value is passed by
+    std::vector<std::size_t> passedAt;
+  } table[] = {{0, {}, {}},          {1, {0}, {}},        {31, {30}, {0, 29}},           {32, {0}, {31}},
+               {33, {32}, {1, 31}}, {100, {5, 64, 99}, {4, 6, 65, 96}}, {70, {}, {}}};
   for (const auto& row : table) {
-    std::vector<double> values(row.count, kGone);
-    for (std::size_t at = 0; at < row.count && !row.smallestAt.empty(); ++at) values[at] = 2.0 + static_cast<double>(at % 7);
+    std::vector<double> values(row.count), floors(row.count, -kNone);
+    for (std::size_t at = 0; at < row.count; ++at) values[at] = 2.0 + static_cast<double>(at % 7);
     for (std::size_t at : row.smallestAt) values[at] = -1.5;
+    for (std::size_t at : row.passedAt) values[at] = -9.0;
+    for (std::size_t at : row.passedAt) floors[at] = kNone;
+    if (row.smallestAt.empty()) floors.assign(row.count, kNone);
     std::vector<double> blocks(SahnBlocksOf(row.count) + 1, 99.0);
-    const double smallest = SahnSmallestByBlocks(values.data(), row.count, blocks.data());
+    const double smallest = SahnSmallestByBlocks(values.data(), floors.data(), row.count, blocks.data());
     SCOPED_TRACE(row.count);
-    EXPECT_EQ(smallest, row.smallestAt.empty() ? kGone : -1.5);
+    EXPECT_EQ(smallest, row.smallestAt.empty() ? kNone : -1.5);
     for (std::size_t block = 0; block < SahnBlocksOf(row.count); ++block) {
-      const auto begin = values.begin() + static_cast<std::ptrdiff_t>(block * kSahnBlock);
-      const auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(row.count, (block + 1) * kSahnBlock));
-      EXPECT_EQ(blocks[block], *std::min_element(begin, end)) << "block " << block;
+      double expected = kNone;
+      for (std::size_t at = block * kSahnBlock; at < std::min(row.count, (block + 1) * kSahnBlock); ++at) {
+        expected = std::min(expected, std::max(values[at], floors[at]));
+      }
+      EXPECT_EQ(blocks[block], expected) << "block " << block;
     }
     EXPECT_EQ(blocks[SahnBlocksOf(row.count)], 99.0) << "written past the last block";
   }
