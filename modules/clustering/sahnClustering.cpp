@@ -461,7 +461,6 @@ class TSahnClustering {
   struct TSearch {
     TSahnNearest nearest;
     std::vector<std::int32_t> columnHolders;  // of the column's smallest value
-    std::vector<double> blocks;               // the smallest value of each block of a row
   };
 
   // Runs work(0 .. pieces - 1), over the team while the joins are large
@@ -738,7 +737,7 @@ class TSahnClustering {
     TSahnNearest nearest;
     double columnSmallest = kSahnNoValue;
     if (mirrored_) {
-      TakeSmallestOf(mirror_.Row(r), r + 1, nearest, rank, search.blocks);
+      TakeSmallestOf(mirror_.Row(r), r + 1, nearest, rank);
     } else if (columns_.Smallest(r, columnSmallest, columnHolders)) {
       for (std::int32_t s : columnHolders) nearest.Take(columnSmallest, s, rank);
     } else {
@@ -750,26 +749,22 @@ class TSahnClustering {
         nearest.Take(value, *s, rank);
       }
     }
-    TakeSmallestOf(Row(r), 1, nearest, rank, search.blocks);
+    TakeSmallestOf(Row(r), 1, nearest, rank);
     return nearest;
   }
 
   // The smallest of values, those to the clusters first, first + 1, ...
   // that are live, taken by nearest from each cluster holding it, unless
-  // nearest holds a smaller one; blocks is room for the smallest value of
-  // each block.
+  // nearest holds a smaller one.
   template <class Rank>
-  void TakeSmallestOf(std::span<const double> values, std::int32_t first, TSahnNearest& nearest, const Rank& rank,
-                      std::vector<double>& blocks) {
-    blocks.resize(SahnBlocksOf(values.size()));
+  void TakeSmallestOf(std::span<const double> values, std::int32_t first, TSahnNearest& nearest, const Rank& rank) {
     const double* const left = left_.data() + first;
-    const double smallest = SahnSmallestByBlocks(values.data(), left, values.size(), blocks.data());
-    if (!(smallest <= nearest.value)) return;
-    ForEachHolder(blocks, smallest, [&](std::size_t block) {
-      const std::size_t start = block * kSahnBlock;
-      ForEachHolder(values.subspan(start, std::min(kSahnBlock, values.size() - start)), smallest, [&](std::size_t at) {
-        if (left[start + at] < 0) nearest.Take(smallest, first + static_cast<std::int32_t>(start + at), rank);
-      });
+    const TSahnRowSmallest smallest = SahnRowSmallest(values.data(), left, values.size());
+    if (!(smallest.value <= nearest.value)) return;
+    const std::size_t start = smallest.firstBlock * kSahnBlock;
+    const std::size_t end = smallest.blocksHolding == 1 ? std::min(values.size(), start + kSahnBlock) : values.size();
+    ForEachHolder(values.subspan(start, end - start), smallest.value, [&](std::size_t at) {
+      if (left[start + at] < 0) nearest.Take(smallest.value, first + static_cast<std::int32_t>(start + at), rank);
     });
   }
 

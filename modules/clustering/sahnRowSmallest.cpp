@@ -8,13 +8,18 @@
 // a block is read eight values at a time, in one instruction where the
 // processor has 512-bit vectors and in two or four where it has narrower
 // ones.
-__attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallestByBlocks(const double* values,
-                                                                                          const double* floors,
-                                                                                          std::size_t count,
-                                                                                          double* blocks) {
+__attribute__((target_clones("default", "avx2", "avx512f"))) TSahnRowSmallest SahnRowSmallest(const double* values,
+                                                                                              const double* floors,
+                                                                                              std::size_t count) {
   using TEight = double __attribute__((vector_size(64)));
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  double smallest = kNone;
+  TSahnRowSmallest smallest{std::numeric_limits<double>::infinity(), 0, 0};
+  const auto takeBlock = [&](std::size_t block, double blockSmallest) {
+    if (blockSmallest < smallest.value) {
+      smallest = {blockSmallest, block, 1};
+    } else if (blockSmallest == smallest.value) {
+      ++smallest.blocksHolding;
+    }
+  };
   std::size_t at = 0;
   for (; at + kSahnBlock <= count; at += kSahnBlock) {
     TEight block;
@@ -36,14 +41,12 @@ __attribute__((target_clones("default", "avx2", "avx512f"))) double SahnSmallest
     block = swapped < block ? swapped : block;
     swapped = __builtin_shufflevector(block, block, 1, 0, 3, 2, 5, 4, 7, 6);
     block = swapped < block ? swapped : block;
-    blocks[at / kSahnBlock] = block[0];
-    smallest = std::min(smallest, block[0]);
+    takeBlock(at / kSahnBlock, block[0]);
   }
   if (at < count) {
-    double blockSmallest = kNone;
-    for (; at < count; ++at) blockSmallest = std::min(blockSmallest, std::max(values[at], floors[at]));
-    blocks[(count - 1) / kSahnBlock] = blockSmallest;
-    smallest = std::min(smallest, blockSmallest);
+    double blockSmallest = std::numeric_limits<double>::infinity();
+    for (std::size_t k = at; k < count; ++k) blockSmallest = std::min(blockSmallest, std::max(values[k], floors[k]));
+    takeBlock(at / kSahnBlock, blockSmallest);
   }
   return smallest;
 }

@@ -4,17 +4,18 @@
 
 #include <cstddef>
 
-// The values are read in blocks of kSahnBlock; a search remembers the
-// smallest value of each block, so that finding where the smallest of all
-// lies reads only the blocks holding it.
+// The values are read in blocks of kSahnBlock; a search tells in which
+// blocks the smallest of all lies, so that finding its holders reads only
+// those.
 inline constexpr std::size_t kSahnBlock = 32;
 
-// How many blocks count values make (the last may be shorter).
-constexpr std::size_t SahnBlocksOf(std::size_t count) { return (count + kSahnBlock - 1) / kSahnBlock; }
+struct TSahnRowSmallest {
+  double value;                // +infinity when there is none
+  std::size_t firstBlock;      // the first block holding it
+  std::size_t blocksHolding;   // how many blocks hold it
+};
 
 // The smallest of values[0 .. count - 1], each taken as the larger of it and
-// floors[k] (-infinity to take the value, +infinity to pass it by);
-// +infinity when count is 0. The smallest of each block goes to
-// blocks[0 .. SahnBlocksOf(count) - 1]. Values are numbers. Uses the widest
-// vector instructions the processor has.
-double SahnSmallestByBlocks(const double* values, const double* floors, std::size_t count, double* blocks);
+// floors[k] (-infinity to take the value, +infinity to pass it by). Values
+// are numbers. Uses the widest vector instructions the processor has.
+TSahnRowSmallest SahnRowSmallest(const double* values, const double* floors, std::size_t count);

@@ -274,19 +274,26 @@ TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
 
 namespace {
 
-// The search along a row: the smallest value, and the smallest of each block,
-// for rows that end inside a block or on its edge and hold their smallest
-// value first, last, in the short last block or more than once, with
-// smaller values of clusters that left (to pass by) before, among and after
-// them; and rows with nothing to take (every value passed by, and no row).
-TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndOfEachBlock) {
+// The search along a row: the smallest value and the blocks holding it, for
+// rows that end inside a block or on its edge and hold their smallest value
+// first, last, in the short last block or more than once, with smaller
+// values of clusters that left (to pass by) before, among and after them;
+// and rows with nothing to take (every value passed by, and no row).
+TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndTheBlocksHoldingIt) {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   const struct {
     std::size_t count;
     std::vector<std::size_t> smallestAt;  // none: every value is passed by
     std::vector<std::size_t> passedAt;
-  } table[] = {{0, {}, {}},          {1, {0}, {}},        {31, {30}, {0, 29}},           {32, {0}, {31}},
-               {33, {32}, {1, 31}}, {100, {5, 64, 99}, {4, 6, 65, 96}}, {70, {}, {}}};
+    std::size_t firstBlock, blocksHolding;
+  } table[] = {{0, {}, {}, 0, 0},
+               {1, {0}, {}, 0, 1},
+               {31, {30}, {0, 29}, 0, 1},
+               {32, {0}, {31}, 0, 1},
+               {33, {32}, {1, 31}, 1, 1},
+               {100, {64, 99, 70}, {4, 6, 65, 96}, 2, 2},
+               {100, {5, 64, 99}, {4, 6, 65, 96}, 0, 3},
+               {70, {}, {}, 0, 0}};
   for (const auto& row : table) {
     std::vector<double> values(row.count), floors(row.count, -kNone);
     for (std::size_t at = 0; at < row.count; ++at) values[at] = 2.0 + static_cast<double>(at % 7);
@@ -294,18 +301,12 @@ TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndOfEachBlock) {
     for (std::size_t at : row.passedAt) values[at] = -9.0;
     for (std::size_t at : row.passedAt) floors[at] = kNone;
     if (row.smallestAt.empty()) floors.assign(row.count, kNone);
-    std::vector<double> blocks(SahnBlocksOf(row.count) + 1, 99.0);
-    const double smallest = SahnSmallestByBlocks(values.data(), floors.data(), row.count, blocks.data());
+    const TSahnRowSmallest smallest = SahnRowSmallest(values.data(), floors.data(), row.count);
     SCOPED_TRACE(row.count);
-    EXPECT_EQ(smallest, row.smallestAt.empty() ? kNone : -1.5);
-    for (std::size_t block = 0; block < SahnBlocksOf(row.count); ++block) {
-      double expected = kNone;
-      for (std::size_t at = block * kSahnBlock; at < std::min(row.count, (block + 1) * kSahnBlock); ++at) {
-        expected = std::min(expected, std::max(values[at], floors[at]));
-      }
-      EXPECT_EQ(blocks[block], expected) << "block " << block;
-    }
-    EXPECT_EQ(blocks[SahnBlocksOf(row.count)], 99.0) << "written past the last block";
+    EXPECT_EQ(smallest.value, row.smallestAt.empty() ? kNone : -1.5);
+    if (row.smallestAt.empty()) continue;
+    EXPECT_EQ(smallest.firstBlock, row.firstBlock);
+    EXPECT_EQ(smallest.blocksHolding, row.blocksHolding);
   }
 }
 
