@@ -5,7 +5,8 @@
 // of each size, the one least disturbed by the rest of the machine), and the
 // memory the clustering allocates beyond the packed triangle it works in
 // should stay a fixed number of bytes per object (the
-// "extra_bytes_per_object" counter).
+// "extra_bytes_per_object" counter), but for the transposed copy of the
+// triangle it keeps up to 1,500 objects: 4(n - 1) bytes per object more.
 //
 // BM_SahnUpgmaPeers times average linkage by fastcluster::hclust and by
 // stats::hclust on the same matrices in the same run (sahn_hclust.R, through

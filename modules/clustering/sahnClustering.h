@@ -88,7 +88,7 @@ struct TSahnSharing {
   // matrix, another n(n - 1)/2 values, and reads every value side by side;
   // beyond it the two copies outgrow the caches and the joins, which write
   // to both, slow down more than the searches gain.
-  std::int32_t mirrorUpTo = 1200;
+  std::int32_t mirrorUpTo = 1500;
 };
 
 // The sharing of a clustering: over as many threads as the user allows.
