@@ -343,7 +343,8 @@ class TSahnClustering {
       const double* nnDists = neighbours.nnDists();
       const double* floors = Offer ? columns.floors() : nullptr;
       for (; c + 4 <= h; c += 4) {
-        for (unsigned taken = FirstValuesTaken<Offer>(&row[Ix(c) - 1], nnDists + c, Offer ? floors + c : nullptr, nnDists[h]);
+        for (unsigned taken =
+                 FirstValuesTaken<Offer>(&row[Ix(c) - 1], nnDists + c, Offer ? floors + c : nullptr, nnDists[h]);
              taken != 0; taken &= taken - 1) {
           TakeFirstValue<Offer>(h, row, c + std::countr_zero(taken), neighbours, columns);
         }

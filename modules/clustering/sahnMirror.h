@@ -29,13 +29,12 @@ class TSahnMirror {
         const std::int32_t c1 = std::min(h1 - 1, c0 + kBlock - 1);
         for (std::int32_t c = c0; c <= c1; ++c) {
           double* const row = &values_[Start(c)];
-          for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h) row[Ix(h - c - 1)] = cells[Ix(h) * Ix(h - 1) / 2 + Ix(c - 1)];
+          for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h)
+            row[Ix(h - c - 1)] = cells[Ix(h) * Ix(h - 1) / 2 + Ix(c - 1)];
         }
       }
     }
   }
-
-  bool built() const { return n_ > 0; }
 
   // r's values to the OTUs r + 1 .. n, in that order.
   std::span<double> Row(std::int32_t r) { return {values_.get() + Start(r), Ix(n_ - r)}; }

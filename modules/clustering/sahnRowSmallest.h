@@ -10,9 +10,9 @@
 inline constexpr std::size_t kSahnBlock = 32;
 
 struct TSahnRowSmallest {
-  double value;                // +infinity when there is none
-  std::size_t firstBlock;      // the first block holding it
-  std::size_t blocksHolding;   // how many blocks hold it
+  double value;               // +infinity when there is none
+  std::size_t firstBlock;     // the first block holding it
+  std::size_t blocksHolding;  // how many blocks hold it
 };
 
 // The smallest of values[0 .. count - 1], each taken as the larger of it and
