@@ -617,18 +617,27 @@ class TSahnClustering {
     return w;
   }
 
+  // The join now made as its loops read it: the pair, their places in
+  // ascending_, and their rows.
+  struct TJoiningRows {
+    std::int32_t i;
+    std::int32_t j;
+    TAt atI;
+    TAt atJ;
+    std::span<double> rowI;
+    std::span<const double> rowJ;
+  };
+  TJoiningRows JoiningRows() {
+    return {joining_.i, joining_.j, joining_.atI, joining_.atJ, Row(joining_.i), Row(joining_.j)};
+  }
+
   template <TSahnMethod M>
   TSahnNearest ComputeJoinedBy(const TSahnUpdate& shared, TAt from, TAt to, TSahnColumnPart& columnI) {
     if (mirrored_) return ComputeMirroredBy<M>(shared, from, to);
     // A copy of its own, which no store in the loops can change: its
     // constants stay in registers.
     const TSahnUpdate update = shared;
-    const std::int32_t i = joining_.i;
-    const std::int32_t j = joining_.j;
-    const TAt atI = joining_.atI;
-    const TAt atJ = joining_.atJ;
-    const std::span<double> rowI = Row(i);
-    const std::span<const double> rowJ = Row(j);
+    const auto [i, j, atI, atJ, rowI, rowJ] = JoiningRows();
     TSahnNearest nearest;  // of i, among these clusters
     const auto join = [&](std::int32_t k, double toI, double toJ) {
       return JoinedValue<M>(update, k, toI, toJ, nearest);
@@ -674,12 +683,7 @@ class TSahnClustering {
   template <TSahnMethod M>
   TSahnNearest ComputeMirroredBy(const TSahnUpdate& shared, TAt from, TAt to) {
     const TSahnUpdate update = shared;
-    const std::int32_t i = joining_.i;
-    const std::int32_t j = joining_.j;
-    const TAt atI = joining_.atI;
-    const TAt atJ = joining_.atJ;
-    const std::span<double> rowI = Row(i);
-    const std::span<const double> rowJ = Row(j);
+    const auto [i, j, atI, atJ, rowI, rowJ] = JoiningRows();
     // i's and j's values to the clusters above them.
     const std::span<double> aboveI = mirror_.Row(i);
     const std::span<const double> aboveJ = mirror_.Row(j);
