@@ -301,12 +301,14 @@ TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndTheBlocksHoldingIt) {
     for (std::size_t at : row.passedAt) values[at] = -9.0;
     for (std::size_t at : row.passedAt) floors[at] = kNone;
     if (row.smallestAt.empty()) floors.assign(row.count, kNone);
-    const TSahnRowSmallest smallest = SahnRowSmallest(values.data(), floors.data(), row.count);
-    SCOPED_TRACE(row.count);
-    EXPECT_EQ(smallest.value, row.smallestAt.empty() ? kNone : -1.5);
-    if (row.smallestAt.empty()) continue;
-    EXPECT_EQ(smallest.firstBlock, row.firstBlock);
-    EXPECT_EQ(smallest.blocksHolding, row.blocksHolding);
+    for (std::int32_t width : SahnRowSmallestWidths()) {
+      const TSahnRowSmallest smallest = SahnRowSmallestInWidth(width, values.data(), floors.data(), row.count);
+      SCOPED_TRACE(std::to_string(row.count) + " values, " + std::to_string(width) + " at a time");
+      EXPECT_EQ(smallest.value, row.smallestAt.empty() ? kNone : -1.5);
+      if (row.smallestAt.empty()) continue;
+      EXPECT_EQ(smallest.firstBlock, row.firstBlock);
+      EXPECT_EQ(smallest.blocksHolding, row.blocksHolding);
+    }
   }
 }
 
