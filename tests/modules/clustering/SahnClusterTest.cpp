@@ -274,11 +274,12 @@ TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
 
 namespace {
 
-// The search along a row: the smallest value and the blocks holding it, for
-// rows that end inside a block or on its edge and hold their smallest value
-// first, last, in the short last block or more than once, with smaller
-// values of clusters that left (to pass by) before, among and after them;
-// and rows with nothing to take (every value passed by, and no row).
+// The search along a row, in every vector width: the smallest value and the
+// blocks holding it, for rows that end inside a block or on its edge and hold
+// their smallest value first, last, in any lane of a vector, in the short
+// last block or more than once, with smaller values of clusters that left
+// (to pass by) before, among and after them; and rows with nothing to take
+// (every value passed by, and no row).
 TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndTheBlocksHoldingIt) {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   const struct {
@@ -293,6 +294,8 @@ TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndTheBlocksHoldingIt) {
                {33, {32}, {1, 31}, 1, 1},
                {100, {64, 99, 70}, {4, 6, 65, 96}, 2, 2},
                {100, {5, 64, 99}, {4, 6, 65, 96}, 0, 3},
+               {64, {35}, {}, 1, 1},
+               {96, {94}, {93}, 2, 1},
                {70, {}, {}, 0, 0}};
   for (const auto& row : table) {
     std::vector<double> values(row.count), floors(row.count, -kNone);
