@@ -584,11 +584,11 @@ class TSahnClustering {
   // The value of every live cluster k but i and j at places from .. to - 1
   // of ascending_ to the cluster made by joining them, stored as the value
   // of k and i and, by k, in joined_; the new values offered to the columns'
-  // smallest values, column i's in columnI, or stored in the mirror too. Returns i's
-  // nearest neighbour among these clusters. Raises E_Morvapc when a value
-  // grows out of range. One loop for each way the cells of k and i and of k
-  // and j lie, reading the cells a row apart some way ahead; what else is
-  // done with a value mostly hides behind its arithmetic.
+  // smallest values, column i's in columnI, or stored in the mirror too.
+  // Returns i's nearest neighbour among these clusters. Raises E_Morvapc
+  // when a value grows out of range. One loop for each way the cells of k
+  // and i and of k and j lie, reading the cells a row apart some way ahead;
+  // what else is done with a value mostly hides behind its arithmetic.
   TSahnNearest ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
     switch (update.method()) {
       case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(update, from, to, columnI);
@@ -671,8 +671,7 @@ class TSahnClustering {
       const std::int32_t k = *at;
       const std::span<double> row = Row(k);
       double& toI = row[Ix(i) - 1];
-      double& toJ = row[Ix(j) - 1];
-      toI = join(k, toI, toJ);
+      toI = join(k, toI, row[Ix(j) - 1]);
       offerToI(k, toI);
     }
     return nearest;
@@ -735,9 +734,8 @@ class TSahnClustering {
   // r's nearest neighbour among the live clusters, after the join into i:
   // where several hold its smallest value, i if it is one of them, else the
   // first in the active list.
-  // search holds room for its work.
-  TSahnNearest NearestOf(std::int32_t r, std::int32_t i, TSearch& search) {
-    std::vector<std::int32_t>& columnHolders = search.columnHolders;
+  // columnHolders is room for the holders of r's column's smallest value.
+  TSahnNearest NearestOf(std::int32_t r, std::int32_t i, std::vector<std::int32_t>& columnHolders) {
     const auto rank = [this, i](std::int32_t s) { return s == i ? -1 : place_[Ix(s)]; };
     TSahnNearest nearest;
     double columnSmallest = kSahnNoValue;
@@ -821,7 +819,7 @@ class TSahnClustering {
   };
   const std::function<void(std::int32_t)> searchPiece_ = [this](std::int32_t at) {
     TSearch& search = searches_[static_cast<std::size_t>(at)];
-    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search);
+    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search.columnHolders);
   };
 };
 
