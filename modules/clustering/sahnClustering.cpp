@@ -202,8 +202,7 @@ class TSahnClustering {
     FirstSearch();
     tie = false;
     while (active_.size() > 1) {
-      const auto m = static_cast<double>(active_.size());
-      Progress("Clustering", static_cast<std::int32_t>(rtl::Round((1 - m / n_) * 100)));
+      Progress("Clustering", PercentDone());
       tie = tie || neighbours_.tieG();
       Join();
     }
@@ -228,6 +227,22 @@ class TSahnClustering {
   std::span<double> Row(std::int32_t k) { return {cells_ + Ix(k) * Ix(k - 1) / 2, Ix(k - 1)}; }
   // The value between k and a cluster c with a smaller number: in k's row.
   double& Cell(std::int32_t k, std::int32_t c) { return cells_[Ix(k) * Ix(k - 1) / 2 + Ix(c) - 1]; }
+
+  // The share of the joins made, in whole percents, rounded as rtl::Round
+  // does. In half percents, 200 (n - m) / n, it lies on a whole number or
+  // at least 1 / n from one, so that it can round otherwise only on a whole
+  // number and between two others; it is worked out again only there, as
+  // rounding is slow beside a join.
+  std::int32_t PercentDone() {
+    const auto m = static_cast<std::int64_t>(active_.size());
+    const std::int64_t halves = (n_ - m) * 200;
+    const std::int64_t stretch = 2 * (halves / n_) + (halves % n_ != 0 ? 1 : 0);
+    if (stretch != percentStretch_) {
+      percentStretch_ = stretch;
+      percent_ = static_cast<std::int32_t>(rtl::Round((1 - static_cast<double>(m) / n_) * 100));
+    }
+    return percent_;
+  }
 
   // --- The first search ---
 
@@ -808,6 +823,8 @@ class TSahnClustering {
   std::chrono::nanoseconds roundsAlone_{0};
   std::int32_t roundsAccounted_ = 0;
   TJoining joining_;
+  std::int64_t percentStretch_ = -1;  // of PercentDone, when percent_ was worked out
+  std::int32_t percent_ = 0;
   std::vector<TFirstRows> firstRows_;  // the parts of a shared first search
   std::vector<double> rowOne_;         // by OTU: its value to OTU 1, read by the parts
   const std::function<void(std::int32_t)> firstRowsPiece_ = [this](std::int32_t part) {

@@ -16,6 +16,8 @@
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnRowSmallest.h"
 #include "modules/clustering/sahnTiedTrees.h"
+#include "rtl/Convert.h"
+#include "shell/Progress.h"
 #include "tests/modules/clustering/SahnTestSupport.h"
 
 namespace {
@@ -313,6 +315,34 @@ TEST(SahnRowSmallest, FindsTheSmallestOfTheRowAndTheBlocksHoldingIt) {
       EXPECT_EQ(smallest.blocksHolding, row.blocksHolding);
     }
   }
+}
+
+// The gauge during a clustering shows the share of joins made, rounded to
+// whole percents (halves to even), at every join: the clustering works the
+// percent out again only where it may round otherwise.
+TEST(SahnProgress, ShowsTheShareOfJoinsMadeAtEveryJoin) {
+  class GaugeLog : public TProgressView {
+   public:
+    void SetStatus(const std::string&) override {}
+    void StartGauge() override { percents.push_back(0); }
+    void SetGauge(std::int32_t percent) override { percents.push_back(percent); }
+    void StopGauge() override {}
+    std::vector<std::int32_t> percents;
+  } gauge;
+  SetDialogProgressView(&gauge);
+  std::mt19937_64 random(7);
+  for (std::int32_t n : {2, 3, 7, 8, 40, 99, 200, 201, 333, 400, 1000}) {
+    gauge.percents.clear();
+    SymMatrix d = RandomEuclidean(random, n, 2);
+    bool tie = false;
+    SahnClusterWithTieCheck(d, {TSahnMethod::Upgma, 0.0, 0.0}, tie);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t m = n; m > 1; --m) {
+      expected.push_back(static_cast<std::int32_t>(rtl::Round((1 - static_cast<double>(m) / n) * 100)));
+    }
+    EXPECT_EQ(gauge.percents, expected) << n << " OTUs";
+  }
+  SetDialogProgressView(nullptr);
 }
 
 }  // namespace
