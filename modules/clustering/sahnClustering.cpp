@@ -229,14 +229,16 @@ class TSahnClustering {
   double& Cell(std::int32_t k, std::int32_t c) { return cells_[Ix(k) * Ix(k - 1) / 2 + Ix(c) - 1]; }
 
   // The share of the joins made, in whole percents, rounded as rtl::Round
-  // does. In half percents, 200 (n - m) / n, it lies on a whole number or
-  // at least 1 / n from one, so that it can round otherwise only on a whole
-  // number and between two others; it is worked out again only there, as
-  // rounding is slow beside a join.
+  // does. In half percents, 200 (n - m) / n lies on a whole number or at
+  // least 1 / n from one, so that the percent can round otherwise only on
+  // an odd number of half percents and between two of them; it is worked
+  // out again only there, as rounding is slow beside a join.
   std::int32_t PercentDone() {
     const auto m = static_cast<std::int64_t>(active_.size());
-    const std::int64_t halves = (n_ - m) * 200;
-    const std::int64_t stretch = 2 * (halves / n_) + (halves % n_ != 0 ? 1 : 0);
+    // Half percents plus one, in units of 2 / n: odd half percents fall on
+    // whole units.
+    const std::int64_t shifted = (n_ - m) * 200 + n_;
+    const std::int64_t stretch = 2 * (shifted / (2 * n_)) + (shifted % (2 * n_) != 0 ? 1 : 0);
     if (stretch != percentStretch_) {
       percentStretch_ = stretch;
       percent_ = static_cast<std::int32_t>(rtl::Round((1 - static_cast<double>(m) / n_) * 100));
