@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -25,14 +26,7 @@ class TSahnMirror {
     constexpr std::int32_t kBlock = 32;
     for (std::int32_t h0 = 2; h0 <= n; h0 += kBlock) {
       const std::int32_t h1 = std::min(n, h0 + kBlock - 1);
-      for (std::int32_t c0 = 1; c0 < h1; c0 += kBlock) {
-        const std::int32_t c1 = std::min(h1 - 1, c0 + kBlock - 1);
-        for (std::int32_t c = c0; c <= c1; ++c) {
-          double* const row = &values_[Start(c)];
-          for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h)
-            row[Ix(h - c - 1)] = cells[Ix(h) * Ix(h - 1) / 2 + Ix(c - 1)];
-        }
-      }
+      for (std::int32_t c0 = 1; c0 < h1; c0 += kBlock) CopyBlock(cells, h0, h1, c0, std::min(h1 - 1, c0 + kBlock - 1));
     }
   }
 
@@ -45,6 +39,44 @@ class TSahnMirror {
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
   // Where row r starts: after rows 1 .. r - 1 of n - 1 .. n - r + 1 values.
   std::size_t Start(std::int32_t r) const { return Ix(r - 1) * Ix(n_) - Ix(r - 1) * Ix(r) / 2; }
+
+  // The cells (h, c) of rows h0 .. h1 and columns c0 .. c1 that lie below
+  // the diagonal (c1 < h1), two rows by two columns at a time where all
+  // four do: a pair of values read side by side from each row is stored as
+  // a pair in each column's copy.
+  void CopyBlock(const double* cells, std::int32_t h0, std::int32_t h1, std::int32_t c0, std::int32_t c1) {
+    const auto cell = [cells](std::int32_t h, std::int32_t c) { return cells + Ix(h) * Ix(h - 1) / 2 + Ix(c - 1); };
+    std::int32_t c = c0;
+    for (; c + 1 <= c1; c += 2) {
+      double* const first = &values_[Start(c)];       // at h - c - 1
+      double* const second = &values_[Start(c + 1)];  // at h - c - 2
+      std::int32_t h = std::max(h0, c + 1);
+      if (h == c + 1) {  // row c + 1 holds only column c of the two
+        first[0] = *cell(h, c);
+        ++h;
+      }
+      for (; h + 1 <= h1; h += 2) {
+        TPair upper;
+        TPair lower;
+        std::memcpy(&upper, cell(h, c), sizeof upper);
+        std::memcpy(&lower, cell(h + 1, c), sizeof lower);
+        const TPair toFirst = __builtin_shufflevector(upper, lower, 0, 2);
+        const TPair toSecond = __builtin_shufflevector(upper, lower, 1, 3);
+        std::memcpy(first + Ix(h - c - 1), &toFirst, sizeof toFirst);
+        std::memcpy(second + Ix(h - c - 2), &toSecond, sizeof toSecond);
+      }
+      if (h <= h1) {
+        first[Ix(h - c - 1)] = cell(h, c)[0];
+        second[Ix(h - c - 2)] = cell(h, c)[1];
+      }
+    }
+    if (c == c1) {
+      double* const row = &values_[Start(c)];
+      for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h) row[Ix(h - c - 1)] = *cell(h, c);
+    }
+  }
+
+  using TPair = double __attribute__((vector_size(16)));
 
   std::int32_t n_ = 0;
   std::unique_ptr<double[]> values_;

@@ -14,6 +14,7 @@
 
 #include "matrix/Constu.h"
 #include "modules/clustering/sahnClustering.h"
+#include "modules/clustering/sahnMirror.h"
 #include "modules/clustering/sahnRowSmallest.h"
 #include "modules/clustering/sahnTiedTrees.h"
 #include "rtl/Convert.h"
@@ -343,6 +344,27 @@ TEST(SahnProgress, ShowsTheShareOfJoinsMadeAtEveryJoin) {
     EXPECT_EQ(gauge.percents, expected) << n << " OTUs";
   }
   SetDialogProgressView(nullptr);
+}
+
+// The transposed copy holds every value of the triangle, as the row of its
+// column, at every size: odd and even, and across the blocks it is copied in.
+TEST(SahnMirror, HoldsEveryColumnAsARow) {
+  for (std::int32_t n : {0, 1, 2, 3, 4, 5, 31, 32, 33, 34, 64, 65, 66, 97, 130}) {
+    // The packed triangle with its diagonal: row h from h(h - 1)/2.
+    std::vector<double> cells(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2);
+    for (std::size_t at = 0; at < cells.size(); ++at) cells[at] = static_cast<double>(at) + 0.5;
+    TSahnMirror mirror;
+    mirror.Build(cells.data(), n);
+    for (std::int32_t c = 1; c <= n; ++c) {
+      const std::span<double> row = mirror.Row(c);
+      ASSERT_EQ(row.size(), static_cast<std::size_t>(n - c)) << n << " OTUs, row " << c;
+      for (std::int32_t h = c + 1; h <= n; ++h) {
+        const std::size_t at =
+            static_cast<std::size_t>(h) * static_cast<std::size_t>(h - 1) / 2 + static_cast<std::size_t>(c - 1);
+        EXPECT_EQ(row[static_cast<std::size_t>(h - c - 1)], cells[at]) << n << " OTUs, row " << h << ", column " << c;
+      }
+    }
+  }
 }
 
 }  // namespace
