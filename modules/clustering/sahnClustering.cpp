@@ -275,6 +275,7 @@ class TSahnClustering {
     // value to be the smallest of its cluster's values, which a tolerance
     // in the first search may leave otherwise for OTU 1.
     if (info_.neverNearer && !neighbours_.withTolerance()) neighbours_.KeepIndex();
+    keepJoined_ = neighbours_.index() == nullptr;
   }
 
   // Rows from .. to - 1 of the first search, taken into neighbours and
@@ -600,10 +601,11 @@ class TSahnClustering {
 
   // The value of every live cluster k but i and j at places from .. to - 1
   // of ascending_ to the cluster made by joining them, stored as the value
-  // of k and i and, by k, in joined_; the new values offered to the columns'
-  // smallest values, column i's in columnI, or stored in the mirror too.
-  // Returns i's nearest neighbour among these clusters. Raises E_Morvapc
-  // when a value grows out of range. One loop for each way the cells of k
+  // of k and i and, where the neighbours are settled from them, by k in
+  // joined_; the new values offered to the columns' smallest values, column
+  // i's in columnI, or stored in the mirror too. Returns i's nearest
+  // neighbour among these clusters. Raises E_Morvapc when a value grows out
+  // of range. One loop for each way the cells of k
   // and i and of k and j lie, reading the cells a row apart some way ahead;
   // what else is done with a value mostly hides behind its arithmetic.
   TSahnNearest ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
@@ -620,15 +622,18 @@ class TSahnClustering {
     return {};
   }
 
-  // k's value to the joined cluster from its values to i and j: checked,
-  // kept in joined_ and taken for i's nearest neighbour.
+  // k's value to the joined cluster from its values to i and j: checked
+  // where the method can make it grow, kept in joined_ where that is read,
+  // and taken for i's nearest neighbour.
   template <TSahnMethod M>
   [[gnu::always_inline]] double JoinedValue(const TSahnUpdate& update, std::int32_t k, double toI, double toJ,
                                             TSahnNearest& nearest) {
     const double w = update.Of<M>(toI, toJ);
-    if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
-      SahnRefuseGrownValues();
-    joined_[Ix(k)] = w;
+    if constexpr (!SahnStaysBetween(M)) {
+      if (!(std::fabs(w) < kSahnNoValue)) [[unlikely]]
+        SahnRefuseGrownValues();
+    }
+    if (keepJoined_) joined_[Ix(k)] = w;
     if (w <= nearest.value) [[unlikely]]
       nearest.Take(w, k, [this](std::int32_t s) { return place_[Ix(s)]; });
     return w;
@@ -803,8 +808,10 @@ class TSahnClustering {
   TSahnMirror mirror_;
   TSahnColumnSmallest columns_;
   // By OTU, during a join: the value to the joined cluster; infinite for
-  // the pair joined and the clusters that left.
+  // the pair joined and the clusters that left. Kept only where no index
+  // of the neighbours tells which clusters a join concerns.
   std::vector<double> joined_;
+  bool keepJoined_ = true;
   // By OTU: what a search along a row takes in place of the value to it,
   // -infinity while it is live (the value itself), +infinity once it has
   // left.

@@ -27,6 +27,15 @@ struct TSahnMethodInfo {
   bool neverNearer;
 };
 
+// Whether the value to the cluster made by a join always lies between the
+// values to the pair joined (their smaller, their larger or a weighted mean
+// of the two, rounded): it can then never grow out of the range of the
+// values clustered. The centroid methods, FLEXI and WPGMS can.
+constexpr bool SahnStaysBetween(TSahnMethod method) {
+  return method == TSahnMethod::Complete || method == TSahnMethod::Single || method == TSahnMethod::Upgma ||
+         method == TSahnMethod::Wpgma;
+}
+
 // The methods in the order of the choice's items.
 inline constexpr std::array<TSahnMethodInfo, 8> kSahnMethods = {{
     {TSahnMethod::Complete, "COMPLETE", false, true, true},

@@ -76,28 +76,62 @@ TEST(SahnMethods, KnowTheirKeywordsAndProperties) {
 }
 
 // The methods that claim a join brings no cluster nearer to its neighbour
-// (the clustering then skips looking at the others) keep that claim through
-// rounding: equal values, values of either sign and far apart in size, and
+// (the clustering then skips looking at the others), and those that claim
+// the new value lies between the pair's (the clustering then skips checking
+// its range), keep those claims through rounding: equal values, values of
+// either sign and far apart in size, next to the largest allowed, and
 // clusters of many members.
-TEST(SahnMethods, NeverNearerMethodsGiveNoValueBelowTheSmallerOfThePair) {
+TEST(SahnMethods, ClaimedBoundsOfTheNewValueHoldThroughRounding) {
   std::mt19937_64 random(20261212);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-30, 30);
   std::uniform_int_distribution<std::int32_t> members(1, 5'000'000);
   const auto anyValue = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+  const auto nearLargest = [&] { return mantissa(random) < 0 ? -8.99e200 : std::nextafter(9e200, 0.0); };
   int checked = 0;
   for (const TSahnMethodInfo& info : kSahnMethods) {
-    if (!info.neverNearer) continue;
+    const bool between = SahnStaysBetween(info.method);
+    if (!info.neverNearer && !between) continue;
     for (int draw = 0; draw < 200'000; ++draw) {
-      const double x = anyValue();
+      const double x = draw % 5 == 4 ? nearLargest() : anyValue();
       const double y = draw % 3 == 0 ? x : draw % 3 == 1 ? std::nextafter(x, 0.0) : anyValue();
       const double v = std::min(x, y) - std::fabs(anyValue());  // a join is made at the smallest value
       const TSahnUpdate update({info.method, 0.0, 0.0}, v, members(random), members(random));
-      ASSERT_GE(update(x, y), std::min(x, y)) << info.name << " x " << x << " y " << y;
+      if (info.neverNearer) {
+        ASSERT_GE(update(x, y), std::min(x, y)) << info.name << " x " << x << " y " << y;
+      }
+      if (between) {
+        ASSERT_LE(update(x, y), std::max(x, y)) << info.name << " x " << x << " y " << y;
+      }
       ++checked;
     }
   }
   EXPECT_EQ(checked, 4 * 200'000);  // SINGLE, COMPLETE, UPGMA, WPGMA
+}
+
+// A method that can carry the values out of range refuses the clustering
+// when they leave it; one that cannot clusters values next to the largest.
+TEST(SahnClustering, RefusesValuesThatGrowOutOfRange) {
+  const SymMatrix d = MatrixOf(4, {1, 8.9e200, 8.9e200, 8.9e200, 8.9e200, 8.9e200});
+  for (const TSahnMethodInfo& info : kSahnMethods) {
+    SymMatrix work = Copy(d);
+    bool tie = false;
+    const TSahnOptions options{info.method, info.method == TSahnMethod::Flexi ? -0.25 : 0.0, 0.0};
+    if (info.method == TSahnMethod::Flexi) {
+      EXPECT_THROW(
+          {
+            try {
+              SahnClusterWithTieCheck(work, options, tie);
+            } catch (const E_Morvapc& e) {
+              EXPECT_EQ(std::string(e.what()).rfind("The cluster values grew out of range", 0), 0u) << e.what();
+              throw;
+            }
+          },
+          E_Morvapc);
+    } else if (SahnStaysBetween(info.method)) {
+      EXPECT_NO_THROW(SahnClusterWithTieCheck(work, options, tie)) << info.name;
+    }
+  }
 }
 
 // Every method and setting whose join must always take the smallest pair.
