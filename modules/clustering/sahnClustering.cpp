@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <immintrin.h>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -351,24 +352,58 @@ class TSahnClustering {
   // Row h's values to OTUs 1 .. h - 1 in order, checked, taken by the
   // neighbours and, where the columns' smallest values are kept (Offer),
   // offered to the columns. Most of them change nothing, and are passed by
-  // four at a time.
+  // eight or four at a time.
   template <bool Offer>
-  static void TakeFirstRow(std::int32_t h, std::span<const double> row, TSahnNeighbours& neighbours,
-                           TSahnColumnSmallest& columns) {
+  void TakeFirstRow(std::int32_t h, std::span<const double> row, TSahnNeighbours& neighbours,
+                    TSahnColumnSmallest& columns) const {
     TakeFirstValue<Offer>(h, row, 1, neighbours, columns);
     std::int32_t c = 2;
     if (!neighbours.withTolerance()) {
-      const double* nnDists = neighbours.nnDists();
-      const double* floors = Offer ? columns.floors() : nullptr;
-      for (; c + 4 <= h; c += 4) {
-        for (unsigned taken =
-                 FirstValuesTaken<Offer>(&row[Ix(c) - 1], nnDists + c, Offer ? floors + c : nullptr, nnDists[h]);
-             taken != 0; taken &= taken - 1) {
-          TakeFirstValue<Offer>(h, row, c + std::countr_zero(taken), neighbours, columns);
-        }
-      }
+      c = eights_ ? TakeFirstEights<Offer>(h, row, neighbours, columns)
+                  : TakeFirstFours<Offer>(h, row, neighbours, columns);
     }
     for (; c < h; ++c) TakeFirstValue<Offer>(h, row, c, neighbours, columns);
+  }
+
+  // The values of row h from OTU 2 on, four at a time, as far as whole
+  // fours go; returns the OTU after them.
+  template <bool Offer>
+  static std::int32_t TakeFirstFours(std::int32_t h, std::span<const double> row, TSahnNeighbours& neighbours,
+                                     TSahnColumnSmallest& columns) {
+    const double* nnDists = neighbours.nnDists();
+    const double* floors = Offer ? columns.floors() : nullptr;
+    std::int32_t c = 2;
+    for (; c + 4 <= h; c += 4) {
+      for (unsigned taken =
+               FirstValuesTaken<Offer>(&row[Ix(c) - 1], nnDists + c, Offer ? floors + c : nullptr, nnDists[h]);
+           taken != 0; taken &= taken - 1) {
+        TakeFirstValue<Offer>(h, row, c + std::countr_zero(taken), neighbours, columns);
+      }
+    }
+    return c;
+  }
+
+  // The same eight at a time, by the 512-bit vectors of processors that
+  // have them, testing a value as FirstValuesTaken does.
+  template <bool Offer>
+  [[gnu::target("avx512f")]] static std::int32_t TakeFirstEights(std::int32_t h, std::span<const double> row,
+                                                                 TSahnNeighbours& neighbours,
+                                                                 TSahnColumnSmallest& columns) {
+    const double* nnDists = neighbours.nnDists();
+    const double* floors = Offer ? columns.floors() : nullptr;
+    const __m512d noValue = _mm512_set1_pd(kSahnNoValue);
+    std::int32_t c = 2;
+    for (; c + 8 <= h; c += 8) {
+      const __m512d v = _mm512_loadu_pd(&row[Ix(c) - 1]);
+      __mmask8 passes = _mm512_cmp_pd_mask(v, _mm512_loadu_pd(nnDists + c), _CMP_GT_OQ) &
+                        _mm512_cmp_pd_mask(v, _mm512_set1_pd(nnDists[h]), _CMP_GT_OQ) &
+                        _mm512_cmp_pd_mask(v, noValue, _CMP_LT_OQ);
+      if constexpr (Offer) passes &= _mm512_cmp_pd_mask(v, _mm512_loadu_pd(floors + c), _CMP_GE_OQ);
+      for (unsigned taken = ~static_cast<unsigned>(passes) & 0xFFu; taken != 0; taken &= taken - 1) {
+        TakeFirstValue<Offer>(h, row, c + std::countr_zero(taken), neighbours, columns);
+      }
+    }
+    return c;
   }
 
   // Which of four values of row h, to the OTUs c .. c + 3, may change
@@ -824,6 +859,8 @@ class TSahnClustering {
   // Sharing the work: the team (none for one thread), the join now made,
   // and the work of the pieces of a shared first search, join or search.
   const TSahnSharing sharing_;
+  // Whether the first search reads eight values at a time.
+  const bool eights_ = sharing_.firstSearchInEights && SahnRowSmallestWidths().back() == 8;
   TSahnTeamHold hold_{n_ >= sharing_.teamFrom ? sharing_.threads : 1};
   rtl::SpinningTeam* team_ = hold_.team();  // none once sharing no longer pays
   // The account of the shared rounds so far.

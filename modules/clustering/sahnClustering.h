@@ -89,6 +89,10 @@ struct TSahnSharing {
   // beyond it the two copies outgrow the caches and the joins, which write
   // to both, slow down more than the searches gain.
   std::int32_t mirrorUpTo = 1500;
+  // Whether the first search reads eight values at a time where the
+  // processor has the vectors for it; false: four, as every processor can
+  // (for tests).
+  bool firstSearchInEights = true;
 };
 
 // The sharing of a clustering: over as many threads as the user allows.

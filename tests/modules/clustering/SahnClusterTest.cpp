@@ -109,31 +109,6 @@ TEST(SahnMethods, ClaimedBoundsOfTheNewValueHoldThroughRounding) {
   EXPECT_EQ(checked, 4 * 200'000);  // SINGLE, COMPLETE, UPGMA, WPGMA
 }
 
-// A method that can carry the values out of range refuses the clustering
-// when they leave it; one that cannot clusters values next to the largest.
-TEST(SahnClustering, RefusesValuesThatGrowOutOfRange) {
-  const SymMatrix d = MatrixOf(4, {1, 8.9e200, 8.9e200, 8.9e200, 8.9e200, 8.9e200});
-  for (const TSahnMethodInfo& info : kSahnMethods) {
-    SymMatrix work = Copy(d);
-    bool tie = false;
-    const TSahnOptions options{info.method, info.method == TSahnMethod::Flexi ? -0.25 : 0.0, 0.0};
-    if (info.method == TSahnMethod::Flexi) {
-      EXPECT_THROW(
-          {
-            try {
-              SahnClusterWithTieCheck(work, options, tie);
-            } catch (const E_Morvapc& e) {
-              EXPECT_EQ(std::string(e.what()).rfind("The cluster values grew out of range", 0), 0u) << e.what();
-              throw;
-            }
-          },
-          E_Morvapc);
-    } else if (SahnStaysBetween(info.method)) {
-      EXPECT_NO_THROW(SahnClusterWithTieCheck(work, options, tie)) << info.name;
-    }
-  }
-}
-
 // Every method and setting whose join must always take the smallest pair.
 struct OracleCase {
   const char* name;
@@ -274,7 +249,9 @@ TEST(SahnClustering, NamesTheFirstBadValueOfALongRow) {
     double bad;
   } table[] = {{12, 1, nan},    {12, 2, 1e300}, {12, 6, -9e200}, {12, 9, nan},
                {12, 11, 9e200}, {7, 5, nan},    {3, 2, nan},     {8, 1, 1e300}};
-  for (const TSahnSharing& sharing : {TSahnSharing{}, kSharedAtOnce}) {
+  TSahnSharing inFours;
+  inFours.firstSearchInEights = false;
+  for (const TSahnSharing& sharing : {TSahnSharing{}, kSharedAtOnce, inFours}) {
     for (const auto& c : table) {
       SymMatrix d(2, 12);
       d->Fill(0);
@@ -302,9 +279,23 @@ TEST(SahnClustering, StopsWhenJoinsDriveTheValuesOutOfRange) {
   for (const TSahnSharing& sharing : {TSahnSharing{}, kSharedAtOnce}) {
     SymMatrix work = Copy(d);
     bool tie = false;
-    EXPECT_THROW(SahnClusterWithTieCheck(work, options, tie, sharing), E_Morvapc);
+    try {
+      SahnClusterWithTieCheck(work, options, tie, sharing);
+      ADD_FAILURE() << "clustered on " << sharing.threads << " threads";
+    } catch (const E_Morvapc& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("The cluster values grew out of range", 0), 0u) << e.what();
+    }
   }
   EXPECT_THROW(SahnFindTiedTrees(d, options, 5, [](std::int32_t, const TSahnDendrogram&) {}), E_Morvapc);
+  // The methods that keep a joined value between the pair's, whose values
+  // are not checked again, cluster values next to the largest allowed.
+  const SymMatrix edge = MatrixOf(4, {1, 8.9e200, 8.9e200, -8.9e200, 8.9e200, 8.9e200});
+  for (const TSahnMethodInfo& info : kSahnMethods) {
+    if (!SahnStaysBetween(info.method)) continue;
+    SymMatrix work = Copy(edge);
+    bool tie = false;
+    EXPECT_NO_THROW(SahnClusterWithTieCheck(work, {info.method, 0.0, 0.0}, tie)) << info.name;
+  }
 }
 
 }  // namespace

@@ -95,12 +95,19 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
 }
 
 // The sharing given, with the matrix kept both ways: with a transposed copy
-// (as up to mirrorUpTo OTUs) and with only its columns' smallest values.
+// (as up to mirrorUpTo OTUs) and with only its columns' smallest values; and
+// each with the first search reading eight values at a time where the
+// processor can and four at a time.
 std::vector<std::pair<const char*, TSahnSharing>> BothLayouts(const TSahnSharing& sharing) {
   TSahnSharing mirrored = sharing, columns = sharing;
   mirrored.mirrorUpTo = std::numeric_limits<std::int32_t>::max();
   columns.mirrorUpTo = 0;
-  return {{"mirrored", mirrored}, {"columns", columns}};
+  TSahnSharing mirroredInFours = mirrored, columnsInFours = columns;
+  mirroredInFours.firstSearchInEights = columnsInFours.firstSearchInEights = false;
+  return {{"mirrored", mirrored},
+          {"columns", columns},
+          {"mirrored, four at a time", mirroredInFours},
+          {"columns, four at a time", columnsInFours}};
 }
 
 // Clusters one random matrix both ways, each layout of the matrix, and
