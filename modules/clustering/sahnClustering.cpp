@@ -21,10 +21,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <immintrin.h>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <immintrin.h>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -640,9 +640,9 @@ class TSahnClustering {
   // joined_; the new values offered to the columns' smallest values, column
   // i's in columnI, or stored in the mirror too. Returns i's nearest
   // neighbour among these clusters. Raises E_Morvapc when a value grows out
-  // of range. One loop for each way the cells of k
-  // and i and of k and j lie, reading the cells a row apart some way ahead;
-  // what else is done with a value mostly hides behind its arithmetic.
+  // of range. One loop for each way the cells of k and i and of k and j
+  // lie, reading the cells a row apart some way ahead; what else is done
+  // with a value mostly hides behind its arithmetic.
   TSahnNearest ComputeJoined(const TSahnUpdate& update, TAt from, TAt to, TSahnColumnPart& columnI) {
     switch (update.method()) {
       case TSahnMethod::Complete: return ComputeJoinedBy<TSahnMethod::Complete>(update, from, to, columnI);
