@@ -13,6 +13,8 @@
 #include <memory>
 #include <span>
 
+#include "modules/clustering/sahnLanes.h"
+
 class TSahnMirror {
  public:
   // The columns of the packed triangle of n OTUs at cells (row k from
@@ -56,12 +58,10 @@ class TSahnMirror {
         ++h;
       }
       for (; h + 1 <= h1; h += 2) {
-        TPair upper;
-        TPair lower;
-        std::memcpy(&upper, cell(h, c), sizeof upper);
-        std::memcpy(&lower, cell(h + 1, c), sizeof lower);
-        const TPair toFirst = __builtin_shufflevector(upper, lower, 0, 2);
-        const TPair toSecond = __builtin_shufflevector(upper, lower, 1, 3);
+        const TLanes upper = LoadLanes(cell(h, c));
+        const TLanes lower = LoadLanes(cell(h + 1, c));
+        const TLanes toFirst = __builtin_shufflevector(upper, lower, 0, 2);
+        const TLanes toSecond = __builtin_shufflevector(upper, lower, 1, 3);
         std::memcpy(first + Ix(h - c - 1), &toFirst, sizeof toFirst);
         std::memcpy(second + Ix(h - c - 2), &toSecond, sizeof toSecond);
       }
@@ -75,8 +75,6 @@ class TSahnMirror {
       for (std::int32_t h = std::max(h0, c + 1); h <= h1; ++h) row[Ix(h - c - 1)] = *cell(h, c);
     }
   }
-
-  using TPair = double __attribute__((vector_size(16)));
 
   std::int32_t n_ = 0;
   std::unique_ptr<double[]> values_;
