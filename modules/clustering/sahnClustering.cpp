@@ -284,12 +284,21 @@ class TSahnClustering {
   // bad row met.
   struct TFirstRows {
     // keepColumns: whether the columns' smallest values are kept.
-    TFirstRows(std::int32_t n, double tol, std::int32_t first, std::int32_t end, bool keepColumns)
-        : from(first), to(end), neighbours(n, tol), columns(keepColumns ? n : 0) {}
+    TFirstRows(std::int32_t first, std::int32_t end, bool keepColumns)
+        : from(first), to(end), keepsColumns(keepColumns) {}
+    // Sizes neighbours and columns for the OTUs the rows meet. Called by
+    // the thread that takes the rows: fresh memory costs the system a fault
+    // per page at first touch, and the threads then take theirs side by
+    // side.
+    void Allocate(double tol) {
+      neighbours = TSahnNeighbours(to - 1, tol);
+      if (keepsColumns) columns = TSahnColumnSmallest(to - 1);
+    }
     std::int32_t from;
     std::int32_t to;
-    TSahnNeighbours neighbours;
-    TSahnColumnSmallest columns;
+    bool keepsColumns;
+    TSahnNeighbours neighbours{0, 0.0};
+    TSahnColumnSmallest columns{0};
     std::int32_t row = 0;  // the row being taken
     std::int32_t badRow = 0;
   };
@@ -308,7 +317,7 @@ class TSahnClustering {
     firstRows_.clear();
     for (std::int32_t part = 0; part < parts; ++part) {
       const std::int32_t end = FirstRowOfPart(part + 1, parts);
-      firstRows_.emplace_back(end - 1, options_.tol, FirstRowOfPart(part, parts), end, !mirrored_);
+      firstRows_.emplace_back(FirstRowOfPart(part, parts), end, !mirrored_);
     }
     rowOne_.assign(Ix(n_) + 1, 0.0);
     Account(team_->ForEach(parts, firstRowsPiece_));
@@ -334,6 +343,7 @@ class TSahnClustering {
   }
 
   void SearchFirstRows(TFirstRows& rows) {
+    rows.Allocate(options_.tol);
     try {
       for (rows.row = rows.from; rows.row < rows.to; ++rows.row) {
         const std::span<const double> row = Row(rows.row);
