@@ -13,7 +13,9 @@
 //   one of the pair are searched again. A cluster's values to the clusters
 //   above it lie a row apart each: small clusterings keep a transposed copy
 //   of the triangle, in which they lie side by side, and large ones the
-//   smallest values of each column, read whole only when those are used up.
+//   smallest values of each column, read whole only when those are used up,
+//   until so few clusters are left that their values, moved to the front of
+//   the triangle, and a transposed copy fit where the triangle lay.
 // Large clusterings share this work over threads, in parts that each thread
 // works on alone and whose findings are combined in their order, so that the
 // results do not depend on the number of threads: the first search by rows,
@@ -166,9 +168,11 @@ class TSahnHolders {
   std::vector<std::int32_t> otus_;
 };
 
-// The state of one clustering. Vectors are indexed by OTU number 1 .. n
-// (entry 0 is unused); a cluster is named by the OTU heading its chain of
-// members, and its values are those of that OTU's row and column.
+// The state of one clustering. Vectors are indexed by cluster number 1 .. n
+// (entry 0 is unused), and a cluster's values are those of its number's row
+// and column. A cluster is named by the OTU heading its chain of members,
+// and at first numbered by it; once few clusters are left, they are
+// numbered 1 .. m afresh, in the same order (MoveToFront).
 //
 // A cluster whose nearest neighbour was joined must find its nearest again:
 // it reads its row, side by side in memory, and its values to the clusters
@@ -188,6 +192,7 @@ class TSahnClustering {
         place_(Slots(std::int32_t{0})),
         mirrored_(n_ <= sharing.mirrorUpTo),
         columns_(mirrored_ ? 0 : n_),
+        frontFrom_(mirrored_ ? 0 : FrontFrom(n_, sharing.mirrorUpTo)),
         joined_(Slots(kGone)),
         left_(Slots(-kGone)),
         sharing_(sharing) {
@@ -197,6 +202,8 @@ class TSahnClustering {
       active_.push_back(k);
     }
     ascending_ = active_;
+    names_ = active_;
+    names_.insert(names_.begin(), 0);
   }
 
   TSahnDendrogram Run(bool& tie) {
@@ -206,6 +213,7 @@ class TSahnClustering {
       Progress("Clustering", PercentDone());
       tie = tie || neighbours_.tieG();
       Join();
+      if (active_.size() <= frontFrom_ && active_.size() > 1) MoveToFront();
     }
     return chains_.Dendrogram();
   }
@@ -245,6 +253,52 @@ class TSahnClustering {
       percent_ = static_cast<std::int32_t>(rtl::Round((1 - static_cast<double>(m) / n_) * 100));
     }
     return percent_;
+  }
+
+  // How few clusters are left when the live ones move to the front of the
+  // matrix (MoveToFront): no more than a transposed copy is kept for, and so
+  // few that their values and the copy fit together where the n OTUs' values
+  // lay, m(m + 1)/2 + m(m - 1)/2 = m² of n(n + 1)/2.
+  static std::size_t FrontFrom(std::int32_t n, std::int32_t mirrorUpTo) {
+    const auto room = static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
+    auto m = static_cast<std::size_t>(std::sqrt(static_cast<double>(room)));
+    while (m * m > room) --m;
+    while ((m + 1) * (m + 1) <= room) ++m;
+    return std::min(m, static_cast<std::size_t>(std::max(mirrorUpTo, 0)));
+  }
+
+  // The live clusters take the numbers 1 .. m in their order, their values
+  // move to the front of the matrix, and a transposed copy of them is made
+  // behind: the joins and searches from now on read a matrix a fraction of
+  // the size, and every value side by side. The OTU heading each cluster
+  // stays its name (names_); the numbers keep the clusters' order, so that
+  // every choice among equal values falls as before.
+  void MoveToFront() {
+    const auto m = static_cast<std::int32_t>(ascending_.size());
+    std::vector<std::int32_t> number(Ix(n_) + 1, 0);  // by old number
+    for (std::int32_t at = 0; at < m; ++at) number[Ix(ascending_[Ix(at)])] = at + 1;
+    // Row r's values only move towards the start: each is read before its
+    // place is written.
+    for (std::int32_t r = 2; r <= m; ++r) {
+      const std::int32_t old = ascending_[Ix(r) - 1];
+      const double* const from = Row(old).data();
+      double* const to = Row(r).data();
+      for (std::int32_t c = 1; c < r; ++c) to[Ix(c) - 1] = from[Ix(ascending_[Ix(c) - 1]) - 1];
+    }
+    for (std::int32_t at = 0; at < m; ++at) names_[Ix(at) + 1] = names_[Ix(ascending_[Ix(at)])];
+    neighbours_.Renumber(ascending_, number);
+    for (std::size_t at = 0; at < active_.size(); ++at) {
+      active_[at] = number[Ix(active_[at])];
+      place_[Ix(active_[at])] = static_cast<std::int32_t>(at);
+    }
+    for (std::int32_t at = 0; at < m; ++at) ascending_[Ix(at)] = at + 1;
+    std::fill(left_.begin(), left_.end(), kGone);
+    std::fill(left_.begin() + 1, left_.begin() + m + 1, -kGone);
+    std::fill(joined_.begin(), joined_.end(), kGone);
+    columns_ = TSahnColumnSmallest(0);
+    mirrored_ = true;
+    frontFrom_ = 0;
+    mirror_.Build(cells_, m, cells_ + Ix(m) * Ix(m + 1) / 2);
   }
 
   // --- The first search ---
@@ -471,9 +525,9 @@ class TSahnClustering {
     if (!(neighbours_.g() < kSahnNoValue) || p == 0) SahnRefuseGrownValues();
     const std::int32_t i = std::min(p, neighbours_.nn(p));
     const std::int32_t j = std::max(p, neighbours_.nn(p));
-    const std::int32_t ni = chains_.size(i);
-    const std::int32_t nj = chains_.size(j);
-    const double v = chains_.Join(i, j, neighbours_.g(), info_.centroid);
+    const std::int32_t ni = chains_.size(names_[Ix(i)]);
+    const std::int32_t nj = chains_.size(names_[Ix(j)]);
+    const double v = chains_.Join(names_[Ix(i)], names_[Ix(j)], neighbours_.g(), info_.centroid);
     const TSahnUpdate update(options_, v, ni, nj);
 
     joined_[Ix(i)] = joined_[Ix(j)] = kGone;
@@ -845,19 +899,24 @@ class TSahnClustering {
   TSahnChains chains_;
   TSahnNeighbours neighbours_;
   std::vector<std::int32_t> active_;
-  std::vector<std::int32_t> place_;      // by OTU: its place in the active list
+  std::vector<std::int32_t> place_;      // by cluster: its place in the active list
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
+  // By cluster number: the OTU heading the cluster, which names it.
+  std::vector<std::int32_t> names_;
   // Whether the matrix has a transposed copy (mirror_) instead of the
   // columns' smallest values (columns_).
   bool mirrored_;
   TSahnMirror mirror_;
   TSahnColumnSmallest columns_;
-  // By OTU, during a join: the value to the joined cluster; infinite for
+  // Once this few clusters are left, the live ones move to the front of
+  // the matrix, with a transposed copy (0: never).
+  std::size_t frontFrom_;
+  // By cluster, during a join: the value to the joined cluster; infinite for
   // the pair joined and the clusters that left. Kept only where no index
   // of the neighbours tells which clusters a join concerns.
   std::vector<double> joined_;
   bool keepJoined_ = true;
-  // By OTU: what a search along a row takes in place of the value to it,
+  // By cluster: what a search along a row takes in place of the value to it,
   // -infinity while it is live (the value itself), +infinity once it has
   // left.
   std::vector<double> left_;

@@ -87,7 +87,10 @@ struct TSahnSharing {
   // Up to this many OTUs the clustering keeps a transposed copy of the
   // matrix, another n(n - 1)/2 values, and reads every value side by side;
   // beyond it the two copies outgrow the caches and the joins, which write
-  // to both, slow down more than the searches gain.
+  // to both, slow down more than the searches gain. A larger clustering
+  // moves its clusters to the front of the matrix once no more than this
+  // many are left, and few enough (about 0.7 n) for a copy of theirs to fit
+  // in the room freed, and keeps that copy from then on.
   std::int32_t mirrorUpTo = 1500;
   // Whether the first search reads eight values at a time where the
   // processor has the vectors for it; false: four, as every processor can

@@ -18,11 +18,16 @@
 class TSahnMirror {
  public:
   // The columns of the packed triangle of n OTUs at cells (row k from
-  // k(k - 1)/2), copied as rows.
-  void Build(const double* cells, std::int32_t n) {
+  // k(k - 1)/2), copied as rows: into storage, room for n(n - 1)/2 values
+  // apart from the triangle, where given, else into memory of its own.
+  void Build(const double* cells, std::int32_t n, double* storage = nullptr) {
     n_ = n;
-    // Every value is written below.
-    values_ = std::make_unique_for_overwrite<double[]>(n > 1 ? Ix(n) * Ix(n - 1) / 2 : 0);
+    if (storage == nullptr) {
+      // Every value is written below.
+      owned_ = std::make_unique_for_overwrite<double[]>(n > 1 ? Ix(n) * Ix(n - 1) / 2 : 0);
+      storage = owned_.get();
+    }
+    values_ = storage;
     // Blocks of rows and columns small enough that the rows read and the
     // rows written stay in the cache together.
     constexpr std::int32_t kBlock = 32;
@@ -33,7 +38,7 @@ class TSahnMirror {
   }
 
   // r's values to the OTUs r + 1 .. n, in that order.
-  std::span<double> Row(std::int32_t r) { return {values_.get() + Start(r), Ix(n_ - r)}; }
+  std::span<double> Row(std::int32_t r) { return {values_ + Start(r), Ix(n_ - r)}; }
   // The value between r and s > r.
   double& Cell(std::int32_t r, std::int32_t s) { return values_[Start(r) + Ix(s - r - 1)]; }
 
@@ -77,5 +82,6 @@ class TSahnMirror {
   }
 
   std::int32_t n_ = 0;
-  std::unique_ptr<double[]> values_;
+  double* values_ = nullptr;
+  std::unique_ptr<double[]> owned_;
 };

@@ -293,6 +293,23 @@ class TSahnNeighbours {
     return std::min(kept, SmallerLane(keptLanes));
   }
 
+  // The live clusters live, in ascending order, take the numbers 1 .. m in
+  // that order (newNumber: by old number, the new one); the numbers above m
+  // hold no cluster.
+  void Renumber(std::span<const std::int32_t> live, std::span<const std::int32_t> newNumber) {
+    for (std::size_t at = 0; at < live.size(); ++at) {
+      const std::size_t old = Ix(live[at]);
+      nnDist_[at + 1] = nnDist_[old];
+      nn_[at + 1] = newNumber[Ix(nn_[old])];
+      tie_[at + 1] = tie_[old];
+    }
+    std::fill(nnDist_.begin() + static_cast<std::ptrdiff_t>(live.size()) + 1, nnDist_.end(), kGone);
+    std::fill(nn_.begin() + static_cast<std::ptrdiff_t>(live.size()) + 1, nn_.end(), 0);
+    std::fill(tie_.begin() + static_cast<std::ptrdiff_t>(live.size()) + 1, tie_.end(), std::uint8_t{0});
+    p_ = newNumber[Ix(p_)];
+    if (index_) KeepIndex();
+  }
+
   // r's nearest neighbour, found among all its values.
   void SetNearest(std::int32_t r, const TSahnNearest& nearest) {
     nnDist_[Ix(r)] = nearest.value;

@@ -94,20 +94,24 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
   return d;
 }
 
-// The sharing given, with the matrix kept both ways: with a transposed copy
-// (as up to mirrorUpTo OTUs) and with only its columns' smallest values; and
-// each with the first search reading eight values at a time where the
-// processor can and four at a time.
-std::vector<std::pair<const char*, TSahnSharing>> BothLayouts(const TSahnSharing& sharing) {
-  TSahnSharing mirrored = sharing, columns = sharing;
+// The sharing given, with the matrix of n OTUs kept each way: with a
+// transposed copy (as up to mirrorUpTo OTUs), with only its columns'
+// smallest values, and with those until the clusters left move to the front
+// of the matrix with a transposed copy; the first two each with the first
+// search reading eight values at a time where the processor can and four at
+// a time.
+std::vector<std::pair<const char*, TSahnSharing>> AllLayouts(const TSahnSharing& sharing, std::int32_t n) {
+  TSahnSharing mirrored = sharing, columns = sharing, toTheFront = sharing;
   mirrored.mirrorUpTo = std::numeric_limits<std::int32_t>::max();
   columns.mirrorUpTo = 0;
+  toTheFront.mirrorUpTo = n - 1;
   TSahnSharing mirroredInFours = mirrored, columnsInFours = columns;
   mirroredInFours.firstSearchInEights = columnsInFours.firstSearchInEights = false;
   return {{"mirrored", mirrored},
           {"columns", columns},
           {"mirrored, four at a time", mirroredInFours},
-          {"columns, four at a time", columnsInFours}};
+          {"columns, four at a time", columnsInFours},
+          {"columns, then at the front mirrored", toTheFront}};
 }
 
 // Clusters one random matrix both ways, each layout of the matrix, and
@@ -116,7 +120,7 @@ void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t
                             const TSahnSharing& sharing = {}) {
   const SymMatrix d = RandomMatrix(seed, n, values, setting.similarities);
   const PlainOrderResult expected = SahnPlainOrder(d, setting.Options());
-  for (const auto& [layout, laidOut] : BothLayouts(sharing)) {
+  for (const auto& [layout, laidOut] : AllLayouts(sharing, n)) {
     std::ostringstream what;
     what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
          << kValueNames[static_cast<int>(values)] << ", seed " << seed << ", n " << n << ", " << layout;
@@ -191,7 +195,7 @@ TEST(SahnPlainOrder, LargeMatricesGiveTheSameTreesOnOneThreadAndOnSeveral) {
     bool tieAlone = false;
     SymMatrix alone = Copy(d);
     const TSahnDendrogram expected = SahnClusterWithTieCheck(alone, options, tieAlone, TSahnSharing{});
-    for (const auto& [layout, shared] : BothLayouts(severalThreads)) {
+    for (const auto& [layout, shared] : AllLayouts(severalThreads, 1600)) {
       bool tieShared = !tieAlone;
       SymMatrix work = Copy(d);
       const TSahnDendrogram actual = SahnClusterWithTieCheck(work, options, tieShared, shared);
