@@ -192,7 +192,7 @@ class TSahnClustering {
         place_(Slots(std::int32_t{0})),
         mirrored_(n_ <= sharing.mirrorUpTo),
         columns_(mirrored_ ? 0 : n_),
-        frontFrom_(mirrored_ ? 0 : FrontFrom(n_, sharing.mirrorUpTo)),
+        frontFrom_(FrontFrom(n_, sharing.mirrorUpTo)),
         joined_(Slots(kGone)),
         left_(Slots(-kGone)),
         sharing_(sharing) {
@@ -213,7 +213,7 @@ class TSahnClustering {
       Progress("Clustering", PercentDone());
       tie = tie || neighbours_.tieG();
       Join();
-      if (active_.size() <= frontFrom_ && active_.size() > 1) MoveToFront();
+      if (!mirrored_ && active_.size() <= frontFrom_ && active_.size() > 1) MoveToFront();
     }
     return chains_.Dendrogram();
   }
@@ -297,7 +297,6 @@ class TSahnClustering {
     std::fill(joined_.begin(), joined_.end(), kGone);
     columns_ = TSahnColumnSmallest(0);
     mirrored_ = true;
-    frontFrom_ = 0;
     mirror_.Build(cells_, m, cells_ + Ix(m) * Ix(m + 1) / 2);
   }
 
@@ -909,8 +908,8 @@ class TSahnClustering {
   TSahnMirror mirror_;
   TSahnColumnSmallest columns_;
   // Once this few clusters are left, the live ones move to the front of
-  // the matrix, with a transposed copy (0: never).
-  std::size_t frontFrom_;
+  // the matrix, with a transposed copy, unless it has one already.
+  const std::size_t frontFrom_;
   // By cluster, during a join: the value to the joined cluster; infinite for
   // the pair joined and the clusters that left. Kept only where no index
   // of the neighbours tells which clusters a join concerns.

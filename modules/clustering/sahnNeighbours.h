@@ -293,9 +293,9 @@ class TSahnNeighbours {
     return std::min(kept, SmallerLane(keptLanes));
   }
 
-  // The live clusters live, in ascending order, take the numbers 1 .. m in
-  // that order (newNumber: by old number, the new one); the numbers above m
-  // hold no cluster.
+  // The m clusters left, live (in ascending order), take the numbers
+  // 1 .. m in that order (newNumber: by old number, the new one); the
+  // numbers above m hold no cluster.
   void Renumber(std::span<const std::int32_t> live, std::span<const std::int32_t> newNumber) {
     for (std::size_t at = 0; at < live.size(); ++at) {
       const std::size_t old = Ix(live[at]);
