@@ -297,7 +297,16 @@ class TSahnClustering {
     std::fill(joined_.begin(), joined_.end(), kGone);
     columns_ = TSahnColumnSmallest(0);
     mirrored_ = true;
-    mirror_.Build(cells_, m, cells_ + Ix(m) * Ix(m + 1) / 2);
+    BuildMirror(m, cells_ + Ix(m) * Ix(m + 1) / 2);
+  }
+
+  // The transposed copy of the triangle of m clusters, into storage where
+  // given; its pieces shared over the team where the joins are. The rows
+  // that the copy is written over were last written by the team's threads,
+  // and alone the caller waits for each of them in turn.
+  void BuildMirror(std::int32_t m, double* storage) {
+    mirror_.Prepare(m, storage);
+    Share(static_cast<std::size_t>(mirror_.Pieces()), mirrorPiece_);
   }
 
   // --- The first search ---
@@ -317,7 +326,7 @@ class TSahnClustering {
       for (std::int32_t k = 1; k <= n_; ++k) columns_.StartRead(k);
       for (std::int32_t h = 2; h <= n_; ++h) TakeFirstRow<true>(h, Row(h), neighbours_, columns_);
     }
-    if (mirrored_) mirror_.Build(cells_, n_);
+    if (mirrored_) BuildMirror(n_, nullptr);
     neighbours_.FinishRowOne();
     // The walk by columns meets a row's minimum with the neighbours as they
     // are after that row. Those of rows 2 .. r are final by then; so is the
@@ -943,6 +952,9 @@ class TSahnClustering {
   std::vector<double> rowOne_;         // by OTU: its value to OTU 1, read by the parts
   const std::function<void(std::int32_t)> firstRowsPiece_ = [this](std::int32_t part) {
     SearchFirstRows(firstRows_[static_cast<std::size_t>(part)]);
+  };
+  const std::function<void(std::int32_t)> mirrorPiece_ = [this](std::int32_t piece) {
+    mirror_.CopyPiece(cells_, piece);
   };
   std::vector<TPiece> pieces_;
   const std::function<void(std::int32_t)> passPiece_ = [this](std::int32_t piece) {

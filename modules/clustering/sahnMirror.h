@@ -21,19 +21,30 @@ class TSahnMirror {
   // k(k - 1)/2), copied as rows: into storage, room for n(n - 1)/2 values
   // apart from the triangle, where given, else into memory of its own.
   void Build(const double* cells, std::int32_t n, double* storage = nullptr) {
+    Prepare(n, storage);
+    for (std::int32_t piece = 0; piece < Pieces(); ++piece) CopyPiece(cells, piece);
+  }
+
+  // The same in pieces, each of which may be copied on a thread of its own:
+  // Prepare, then CopyPiece for pieces 0 .. Pieces() - 1 in any order.
+  void Prepare(std::int32_t n, double* storage = nullptr) {
     n_ = n;
     if (storage == nullptr) {
-      // Every value is written below.
+      // Every value is written by the pieces.
       owned_ = std::make_unique_for_overwrite<double[]>(n > 1 ? Ix(n) * Ix(n - 1) / 2 : 0);
       storage = owned_.get();
     }
     values_ = storage;
-    // Blocks of rows and columns small enough that the rows read and the
-    // rows written stay in the cache together.
-    constexpr std::int32_t kBlock = 32;
-    for (std::int32_t h0 = 2; h0 <= n; h0 += kBlock) {
-      const std::int32_t h1 = std::min(n, h0 + kBlock - 1);
-      for (std::int32_t c0 = 1; c0 < h1; c0 += kBlock) CopyBlock(cells, h0, h1, c0, std::min(h1 - 1, c0 + kBlock - 1));
+  }
+  std::int32_t Pieces() const { return n_ > 1 ? (n_ - 2) / kBlock + 1 : 0; }
+  // Columns 1 + piece·kBlock .. (piece + 1)·kBlock, block by block down the
+  // rows below them.
+  void CopyPiece(const double* cells, std::int32_t piece) {
+    const std::int32_t c0 = 1 + piece * kBlock;
+    const std::int32_t c1 = std::min(n_ - 1, c0 + kBlock - 1);
+    for (std::int32_t h0 = c0 + 1; h0 <= n_; h0 += kBlock) {
+      const std::int32_t h1 = std::min(n_, h0 + kBlock - 1);
+      CopyBlock(cells, h0, h1, c0, std::min(h1 - 1, c1));
     }
   }
 
@@ -43,6 +54,10 @@ class TSahnMirror {
   double& Cell(std::int32_t r, std::int32_t s) { return values_[Start(r) + Ix(s - r - 1)]; }
 
  private:
+  // Blocks of rows and columns small enough that the rows read and the
+  // rows written stay in the cache together.
+  static constexpr std::int32_t kBlock = 32;
+
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
   // Where row r starts: after rows 1 .. r - 1 of n - 1 .. n - r + 1 values.
   std::size_t Start(std::int32_t r) const { return Ix(r - 1) * Ix(n_) - Ix(r - 1) * Ix(r) / 2; }
