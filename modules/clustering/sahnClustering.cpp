@@ -301,9 +301,10 @@ class TSahnClustering {
   }
 
   // The transposed copy of the triangle of m clusters, into storage where
-  // given; its pieces shared over the team where the joins are. The rows
-  // that the copy is written over were last written by the team's threads,
-  // and alone the caller waits for each of them in turn.
+  // given; its pieces shared over the team where the joins are. When the
+  // clusters move to the front, the copy is written over rows that the
+  // team's threads wrote last, which the caller alone would fetch from each
+  // in turn.
   void BuildMirror(std::int32_t m, double* storage) {
     mirror_.Prepare(m, storage);
     Share(static_cast<std::size_t>(mirror_.Pieces()), mirrorPiece_);
