@@ -18,15 +18,16 @@
 class TSahnMirror {
  public:
   // The columns of the packed triangle of n OTUs at cells (row k from
-  // k(k - 1)/2), copied as rows: into storage, room for n(n - 1)/2 values
-  // apart from the triangle, where given, else into memory of its own.
-  void Build(const double* cells, std::int32_t n, double* storage = nullptr) {
-    Prepare(n, storage);
+  // k(k - 1)/2), copied as rows into memory of the copy's own.
+  void Build(const double* cells, std::int32_t n) {
+    Prepare(n);
     for (std::int32_t piece = 0; piece < Pieces(); ++piece) CopyPiece(cells, piece);
   }
 
   // The same in pieces, each of which may be copied on a thread of its own:
-  // Prepare, then CopyPiece for pieces 0 .. Pieces() - 1 in any order.
+  // Prepare, then CopyPiece for pieces 0 .. Pieces() - 1 in any order. The
+  // copy goes into storage, room for n(n - 1)/2 values apart from the
+  // triangle, where given, else into memory of its own.
   void Prepare(std::int32_t n, double* storage = nullptr) {
     n_ = n;
     if (storage == nullptr) {
