@@ -60,32 +60,34 @@ char OverWriteMode() {
   return mode == 'O' || mode == 'A' || mode == 'F' ? mode : '?';
 }
 
-bool Exists(const std::string& name) {
+// The status of a name, a link's own unless `followLink`: not_found when it
+// is not there. A status that cannot be read for another reason (an
+// input/output error, a folder that may not be searched) is an error, never
+// "no such file": E_Morvapc `refusal` with the system's reason.
+fs::file_status StatusOf(const std::string& name, bool followLink, std::string_view refusal) {
   std::error_code ec;
-  return fs::exists(name, ec);
-}
-
-// Whether a name is taken, a link counting whatever it leads to.
-bool Taken(const std::string& name) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(name, ec));
+  const fs::file_status status = followLink ? fs::status(name, ec) : fs::symlink_status(name, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    throw E_Morvapc(WithSystemReason(std::string(refusal), ec.message()));
+  }
+  return status;
 }
 
 // A folder in the place of an output file is refused at once, whatever the
 // setting: no permission to write over it could make it a file.
 void RefuseFolder(const std::string& fullName, std::string_view refusal, bool followLink) {
-  std::error_code ec;
-  const fs::file_status status = followLink ? fs::status(fullName, ec) : fs::symlink_status(fullName, ec);
-  if (fs::is_directory(status)) throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+  if (fs::is_directory(StatusOf(fullName, followLink, refusal))) {
+    throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+  }
 }
 
 // The "OverWrite" rule for an output file: 'O' write it (new or over the old
 // one), 'A' append to it, 'F' refused, after telling the hook outputRefused.
 // A file written whole only (a picture) is never appended to, and a name that
 // a link takes is taken for it, wherever the link leads.
-char OutputMode(const std::string& fullName, bool wholeOnly) {
+char OutputMode(const std::string& fullName, bool wholeOnly, std::string_view refusal) {
   char mode = OverWriteMode();
-  if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
+  if (mode == 'O' || !fs::exists(StatusOf(fullName, !wholeOnly, refusal))) return 'O';
   if (mode == '?') mode = AskOverwriteAppend(fullName, !wholeOnly);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
@@ -141,9 +143,11 @@ bool OpenInputMatrixFile(TInputMatrixFile& f, const std::string& name, std::stri
   const std::string roleText(role);
   if (name.empty()) throw E_Morvapc("Input file name is blank for " + roleText);
   const std::string fullName = FullName(name, true);
-  if (!Exists(fullName)) throw E_Morvapc("Input file (" + fullName + ") does not exist for " + roleText);
-
   const std::string problem = "Problem in opening input file: " + fullName + " for " + roleText;
+  if (!fs::exists(StatusOf(fullName, true, problem))) {
+    throw E_Morvapc("Input file (" + fullName + ") does not exist for " + roleText);
+  }
+
   std::error_code ec;
   if (fs::is_directory(fullName, ec)) {
     throw E_Morvapc(WithSystemReason(problem, std::strerror(EISDIR)));
@@ -166,9 +170,10 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   // directory without its final separator from merging with the name.
   const std::string fullName = FullName(name, false);
   if (IsOpenForInput(fullName)) throw E_Morvapc(OutputOverInputMessage(roleText, fullName));
-  RefuseFolder(fullName, "Cannot open output file for " + roleText + ": " + fullName, true);
+  const std::string refusal = "Cannot open output file for " + roleText + ": " + fullName;
+  RefuseFolder(fullName, refusal, true);
 
-  const char mode = OutputMode(fullName, false);
+  const char mode = OutputMode(fullName, false, refusal);
   if (mode == 'F') return false;
 
   const bool append = mode == 'A';
@@ -189,8 +194,9 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
 }
 
 bool MayWriteWholeOutputFile(const std::string& fullName) {
-  RefuseFolder(fullName, "Cannot open output file: " + fullName, false);
-  return OutputMode(fullName, true) == 'O';
+  const std::string refusal = "Cannot open output file: " + fullName;
+  RefuseFolder(fullName, refusal, false);
+  return OutputMode(fullName, true, refusal) == 'O';
 }
 
 void CloseOutputMatrixFile(TOutputMatrixFile& f) {
