@@ -3,11 +3,14 @@
 // from writing over a file it is reading, and the outputs of a run put in
 // place together.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,17 @@ bool IsOpenForInput(const std::string& name) {
                      [&](const std::string& input) { return SameMatrixFile(input, name); });
 }
 
+// The status of the file a name leads to, nothing when it is not there. One
+// that cannot be read for another reason is an error naming the file, so
+// that a failing disk cannot pass two names of one file for two files.
+std::optional<struct stat> IdentityOf(const std::string& name) {
+  struct stat status {};
+  errno = 0;
+  if (stat(name.c_str(), &status) == 0) return status;
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  throw E_Morvapc(WithSystemReason("Cannot read the status of file " + name, std::strerror(errno)));
+}
+
 // The path with "." and ".." and the links of its existing part resolved.
 fs::path NormalPath(const std::string& name) {
   std::error_code ec;
@@ -111,9 +125,9 @@ fs::path NormalPath(const std::string& name) {
 std::string MatrixFileFullName(const std::string& name) { return FullName(name, false); }
 
 bool SameMatrixFile(const std::string& first, const std::string& second) {
-  std::error_code ec;
-  const bool same = fs::equivalent(first, second, ec);
-  if (!ec) return same;
+  const std::optional<struct stat> one = IdentityOf(first);
+  const std::optional<struct stat> other = IdentityOf(second);
+  if (one && other) return one->st_dev == other->st_dev && one->st_ino == other->st_ino;
   return NormalPath(first) == NormalPath(second);
 }
 

@@ -243,10 +243,9 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
   } else if (!existing || (errno != EACCES && errno != EPERM)) {
     throw EInOutError(refusal, SystemReason());
   }
-  // Old bytes that cannot be read cannot be saved before they are written
-  // over, so such a file is not written in place.
-  const bool readable = (fcntl(targetDescriptor_, F_GETFL) & O_ACCMODE) == O_RDWR;
-  if (!append && !readable && existing->st_size > 0) {
+  // Old bytes that cannot be saved before they are written over are not
+  // written over: such a file is refused at once.
+  if (!MayWriteOverInPlace(targetDescriptor_, existing->st_size, append)) {
     errno = EACCES;
     throw EInOutError(refusal, SystemReason());
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "rtl/AtomicFile.h"
 #include "rtl/FileBytes.h"
@@ -230,6 +231,10 @@ std::string DamagedNotice(const InPlaceNote& note, const std::string& oldContent
 
 }  // namespace
 
+bool MayWriteOverInPlace(int target, off_t oldLength, bool append) {
+  return append || oldLength == 0 || (fcntl(target, F_GETFL) & O_ACCMODE) == O_RDWR;
+}
+
 void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name,
                   const std::string& path) {
   errno = 0;
@@ -248,8 +253,7 @@ void WriteInPlace(int target, const std::string& staged, bool append, const std:
   const bool overwrites = over > 0 || shorter;
 
   if (!Reserve(target, start, length)) FailInPlace(name, false);
-  // Old bytes that cannot be read cannot be saved: they are not written over.
-  if (overwrites && (fcntl(target, F_GETFL) & O_ACCMODE) != O_RDWR) {
+  if (!MayWriteOverInPlace(target, oldLength, append)) {
     errno = EACCES;
     FailInPlace(name, false);
   }
@@ -271,14 +275,22 @@ void WriteInPlace(int target, const std::string& staged, bool append, const std:
   if (!Sync(target)) fail();
 }
 
-std::string SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
-                                  long maker) noexcept {
+std::vector<std::string> SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
+                                               long maker) noexcept {
+  const std::string saved = WithSuffix(note, kKeptSuffix);
   try {
+    // Another user's note, and the old bytes it tells of, are that user's
+    // to be told of.
+    struct stat noteStatus {};
+    if (fstatat(folder, note.c_str(), &noteStatus, AT_SYMLINK_NOFOLLOW) != 0 || noteStatus.st_uid != geteuid()) {
+      return {note, saved};
+    }
+    // A note that cannot be read now is kept for a later writer; one cut
+    // short tells of a write that had not begun.
     const std::optional<std::string> text = ReadEntry(folder, note);
-    const std::optional<InPlaceNote> read = text ? ParseNote(*text) : std::nullopt;
-    // A note cut short: the write had not begun.
+    if (!text) return {note, saved};
+    const std::optional<InPlaceNote> read = ParseNote(*text);
     if (!read) return {};
-    const std::string saved = WithSuffix(note, kKeptSuffix);
     const std::string staged = WithSuffix(note, kTemporarySuffix);
     // A write that got to its end removed its saved old bytes (or, with none,
     // its staged ones): a note left behind then tells of nothing.
@@ -289,9 +301,9 @@ std::string SettleUnfinishedWrite(int folder, const std::string& folderName, con
     const std::string kept = read->oldLength > read->start ? KeepOldBytes(folder, saved, read->target, maker) : "";
     const std::string shown = kept.empty() ? kept : folderName == "." ? kept : folderName + "/" + kept;
     TellWriteNotice(DamagedNotice(*read, shown));
-    return kept;
+    return {kept};
   } catch (...) {  // out of memory: the note stays unread, and so do the bytes
-    return WithSuffix(note, kKeptSuffix);
+    return {note, saved};
   }
 }
 

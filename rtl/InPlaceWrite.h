@@ -13,7 +13,10 @@
 // A second failure meanwhile leaves the file damaged; the saved old bytes
 // then stay, under a name no writer removes, and the error says where.
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace rtl {
 
@@ -23,12 +26,18 @@ namespace rtl {
 // `path` the file itself (links resolved). EInPlaceWriteError on failure.
 void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name, const std::string& path);
 
+// Whether a write in place may go over the old bytes of the open target:
+// they can be read, and so saved first, or there are none to go over (a file
+// without bytes, or an append).
+bool MayWriteOverInPlace(int target, off_t oldLength, bool append);
+
 // Settles what a write in place of the process `maker`, which has ended,
 // left in the folder, `note` being its note. When its file is neither its
 // old content nor its new one, the user is told which file was left damaged
-// and where its old bytes are, kept under a name that no writer removes;
-// the entry that holds them is returned (empty when none).
-std::string SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
-                                  long maker) noexcept;
+// and where its old bytes are, kept under a name that no writer removes.
+// Returns the entries that must stay: those that hold the old bytes, and
+// the note and old bytes of another user's write, which are that user's.
+std::vector<std::string> SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
+                                               long maker) noexcept;
 
 }  // namespace rtl

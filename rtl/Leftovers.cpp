@@ -131,7 +131,8 @@ void RemoveStale(int folder, const std::string& folderName) noexcept {
     // and the old bytes it saved stay.
     std::set<std::string> spared;
     for (const auto& [name, maker] : stale) {
-      if (name.ends_with(kNoteSuffix)) spared.insert(SettleUnfinishedWrite(folder, folderName, name, maker));
+      if (!name.ends_with(kNoteSuffix)) continue;
+      for (std::string& kept : SettleUnfinishedWrite(folder, folderName, name, maker)) spared.insert(std::move(kept));
     }
     for (const auto& [name, maker] : stale) {
       if (!spared.contains(name)) unlinkat(folder, name.c_str(), 0);

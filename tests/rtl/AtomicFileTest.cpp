@@ -65,6 +65,19 @@ std::optional<std::string> Content(const fs::path& path) {
   return rtl::ReadWholeFile(path.string());
 }
 
+// Writes "new" to the file as `mode` says: "written", or the system's reason
+// for refusing.
+std::string WriteNew(const fs::path& target, rtl::AtomicFile::Mode mode = rtl::AtomicFile::Mode::Create) {
+  try {
+    rtl::AtomicFile file(target.string(), mode);
+    if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return "write failed";
+    file.Commit();
+    return "written";
+  } catch (const rtl::EInOutError& error) {
+    return error.Reason();
+  }
+}
+
 TEST(AtomicFile, TheFileIsReplacedOnlyWhenTheWriterCloses) {
   struct Case {
     const char* name;
@@ -637,16 +650,7 @@ TEST(AtomicFile, AnotherUsersFileInASharedFolderIsNotWritten) {
     fs::permissions(target, fs::perms(0666));
     struct stat before {};
     ASSERT_EQ(stat(target.c_str(), &before), 0);
-    const auto write = [&] {
-      try {
-        rtl::AtomicFile file(target.string(), c.mode);
-        if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return std::string("write failed");
-        file.Commit();
-        return std::string("written");
-      } catch (const rtl::EInOutError& error) {
-        return error.Reason();
-      }
-    };
+    const auto write = [&] { return WriteNew(target, c.mode); };
     EXPECT_EQ(c.byRoot ? write() : testsupport::RunUnprivileged(write), c.result);
     const bool written = std::string(c.result) == "written";
     EXPECT_EQ(Content(target), written ? (c.mode == Append ? "oldnew" : "new") : "old");
@@ -683,16 +687,7 @@ TEST(AtomicFile, AFileWhoseOldBytesCannotBeReadIsNotWrittenInPlace) {
     testsupport::HandOver(folder);
     fs::permissions(target, fs::perms(0200));
     fs::permissions(shut, fs::perms(0555));
-    const std::string result = testsupport::RunUnprivileged([&] {
-      try {
-        rtl::AtomicFile file(target.string());
-        if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return std::string("write failed");
-        file.Commit();
-        return std::string(file.WritesInPlace() ? "written" : "written, but not in place");
-      } catch (const rtl::EInOutError& error) {
-        return error.Reason();
-      }
-    });
+    const std::string result = testsupport::RunUnprivileged([&] { return WriteNew(target); });
     fs::permissions(shut, fs::perms(0755));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(Content(target), c.after);

@@ -64,19 +64,25 @@ struct Walk {
 };
 
 // Kinds of calls walked at every occurrence, at every occurrence that names
-// the run's files, and at a sample of those.
+// the run's files, and at a sample of those. A read of a status or a link
+// changes nothing, so that a stop there finds what a stop at a call next to
+// it finds: those are walked with an error at every occurrence that names
+// the run's files, and with a stop at a sample of them.
 const std::set<std::string> kEveryCall = {"rename", "renameat", "renameat2", "link",     "linkat",
                                           "unlink", "unlinkat", "fsync",     "fdatasync"};
-const std::set<std::string> kEachOnTheFiles = {"ftruncate", "fallocate", "flock",    "fchmod",     "fchown",
-                                               "stat",      "lstat",     "fstat",    "newfstatat", "statx",
-                                               "mkdir",     "mkdirat",   "readlink", "readlinkat"};
+const std::set<std::string> kEachOnTheFiles = {"ftruncate", "fallocate", "flock",  "fchmod",
+                                               "fchown",    "mkdir",     "mkdirat"};
+const std::set<std::string> kReadsOnTheFiles = {"stat",  "lstat",    "fstat",     "newfstatat",
+                                                "statx", "readlink", "readlinkat"};
 const std::set<std::string> kSampledOnTheFiles = {"open", "openat", "creat", "write", "pwrite64"};
 constexpr std::size_t kSamples = 4;
-const char* const kFaults[] = {"error=EIO", "signal=KILL", "signal=TERM"};
+const std::vector<std::string> kError = {"error=EIO"};
+const std::vector<std::string> kStops = {"signal=KILL", "signal=TERM"};
+const std::vector<std::string> kFaults = {"error=EIO", "signal=KILL", "signal=TERM"};
 
 std::string TracedKinds() {
   std::string kinds;
-  for (const auto* set : {&kEveryCall, &kEachOnTheFiles, &kSampledOnTheFiles}) {
+  for (const auto* set : {&kEveryCall, &kEachOnTheFiles, &kReadsOnTheFiles, &kSampledOnTheFiles}) {
     for (const std::string& kind : *set) kinds += (kinds.empty() ? "" : ",") + kind;
   }
   return kinds;
@@ -122,13 +128,22 @@ std::vector<Call> CallsOfTheMainThread(const std::string& log, const std::string
   return calls;
 }
 
+// A call to walk, and the faults to put there.
+struct WalkedCall {
+  Call call;
+  const std::vector<std::string>* faults;
+};
+
 // The calls to walk: every one of some kinds, a sample of others.
-std::vector<Call> CallsToWalk(const std::vector<Call>& calls) {
-  std::vector<Call> walked;
+std::vector<WalkedCall> CallsToWalk(const std::vector<Call>& calls) {
+  std::vector<WalkedCall> walked;
   std::map<std::string, std::vector<Call>> sampled;
   for (const Call& call : calls) {
     if (kEveryCall.contains(call.kind) || (call.onTheFiles && kEachOnTheFiles.contains(call.kind))) {
-      walked.push_back(call);
+      walked.push_back({call, &kFaults});
+    } else if (call.onTheFiles && kReadsOnTheFiles.contains(call.kind)) {
+      walked.push_back({call, &kError});
+      sampled[call.kind].push_back(call);
     } else if (call.onTheFiles && kSampledOnTheFiles.contains(call.kind)) {
       sampled[call.kind].push_back(call);
     }
@@ -136,10 +151,26 @@ std::vector<Call> CallsToWalk(const std::vector<Call>& calls) {
   for (const auto& [kind, all] : sampled) {
     const std::size_t count = std::min(kSamples, all.size());
     for (std::size_t i = 0; i < count; ++i) {
-      walked.push_back(all[count == 1 ? 0 : i * (all.size() - 1) / (count - 1)]);
+      const Call& call = all[count == 1 ? 0 : i * (all.size() - 1) / (count - 1)];
+      walked.push_back({call, kReadsOnTheFiles.contains(kind) ? &kStops : &kFaults});
     }
   }
   return walked;
+}
+
+// What a folder holds: each file's, link's and folder's name with its
+// content (a link's target), bits and owner.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> held;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) != 0) continue;
+    std::string facts = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + " ";
+    if (S_ISLNK(status.st_mode)) facts += fs::read_symlink(entry.path()).string();
+    if (S_ISREG(status.st_mode)) facts += rtl::ReadWholeFile(entry.path().string());
+    held[entry.path().string()] = facts;
+  }
+  return held;
 }
 
 // Creations in the strace log that named the run's files with other bits than 0600.
@@ -338,6 +369,7 @@ class FaultWalk : public ::testing::TestWithParam<Walk> {
 TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
   const Walk& walk = GetParam();
   Reset();
+  const std::map<std::string, std::string> initial = Snapshot(work_);
   for (const std::string& output : walk.outputs) {
     if (fs::exists(work_ / output)) before_.push_back({output, ModeOf(work_ / output), OwnerOf(work_ / output)});
   }
@@ -345,25 +377,36 @@ TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
   EXPECT_NE(Said().find(walk.says), std::string::npos) << Said();
   fresh_ = Outputs();
   for (const std::string& output : walk.outputs) ASSERT_TRUE(fresh_[output]) << output;
+  ExpectModesAndOwners();
+  ExpectLeftoversNamed(Said(), true);
 
   Reset();
   const fs::path log = base_ / "calls.log";
   ASSERT_EQ(Run("strace -f -qq -y -o '" + log.string() + "' -e trace=" + TracedKinds()), walk.status);
   const std::string calls = rtl::ReadWholeFile(log.string());
   EXPECT_EQ(CreatedNotPrivate(calls, work_.string()), std::vector<std::string>{});
-  const std::vector<Call> walked = CallsToWalk(CallsOfTheMainThread(calls, work_.string()));
+  const std::vector<WalkedCall> walked = CallsToWalk(CallsOfTheMainThread(calls, work_.string()));
   ASSERT_FALSE(walked.empty());
   std::string listed;
-  for (const Call& call : walked) listed += " " + call.kind + "#" + std::to_string(call.number);
+  for (const WalkedCall& at : walked) listed += " " + at.call.kind + "#" + std::to_string(at.call.number);
   std::cout << "[ WALKING  ]" << listed << "\n";
 
-  for (const Call& call : walked) {
-    for (const char* fault : kFaults) {
+  for (const auto& [call, faults] : walked) {
+    for (const std::string& fault : *faults) {
       const std::string at = call.kind + ":" + fault + ":when=" + std::to_string(call.number);
       SCOPED_TRACE(at);
       Reset();
       const int status = Run("strace -f -qq -o /dev/null -e inject=" + at);
-      const bool killed = std::string(fault) == "signal=KILL";
+      // A run that says it ended well did all it was to do, and one that is
+      // refused is refused whatever the fault.
+      if (status == 0) {
+        EXPECT_EQ(walk.status, 0) << Said();
+        for (const auto& [output, now] : Outputs()) EXPECT_EQ(IsNew(output, now), true) << output << " ended well";
+      }
+      // A run that left the folder as it found it leaves the run again to
+      // find what the run without a fault found, checked above.
+      if (Snapshot(work_) == initial) continue;
+      const bool killed = fault == "signal=KILL";
       // Nothing undoes a kill in the middle of a write in place.
       const bool tornExcused = killed && walk.unprivileged && !kEveryCall.contains(call.kind) && call.kind != "openat";
       const std::map<std::string, std::optional<std::string>> left = Outputs();
