@@ -66,10 +66,10 @@
 //
 // Temporary files take the names of Leftovers.h (".tmp"; ".old" for the
 // second name a commit of several files gives a replaced file until all are
-// in place). What a process that was killed left in a folder is removed by the next
-// AtomicFile that writes there on the same host, once that process no longer
-// runs; nothing is ever put back from it. A temporary file that cannot be
-// removed is named to the user (WriteNotices.h).
+// in place). What a process that was killed left in a folder is removed by
+// the next AtomicFile that writes there on the same host, once that process
+// no longer runs; nothing is ever put back from it. A temporary file that
+// cannot be removed is named to the user (WriteNotices.h).
 
 #include <sys/stat.h>
 #include <sys/types.h>
