@@ -276,35 +276,37 @@ void WriteInPlace(int target, const std::string& staged, bool append, const std:
 }
 
 std::vector<std::string> SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
-                                               long maker) noexcept {
+                                               long maker) {
   const std::string saved = WithSuffix(note, kKeptSuffix);
-  try {
-    // Another user's note, and the old bytes it tells of, are that user's
-    // to be told of.
-    struct stat noteStatus {};
-    if (fstatat(folder, note.c_str(), &noteStatus, AT_SYMLINK_NOFOLLOW) != 0 || noteStatus.st_uid != geteuid()) {
-      return {note, saved};
-    }
-    // A note that cannot be read now is kept for a later writer; one cut
-    // short tells of a write that had not begun.
-    const std::optional<std::string> text = ReadEntry(folder, note);
-    if (!text) return {note, saved};
-    const std::optional<InPlaceNote> read = ParseNote(*text);
-    if (!read) return {};
-    const std::string staged = WithSuffix(note, kTemporarySuffix);
-    // A write that got to its end removed its saved old bytes (or, with none,
-    // its staged ones): a note left behind then tells of nothing.
-    struct stat status {};
-    const bool underWay =
-        fstatat(folder, (read->oldLength > read->start ? saved : staged).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!underWay || JudgeLeftFile(*read, folder, staged, saved) != Left::Damaged) return {};
-    const std::string kept = read->oldLength > read->start ? KeepOldBytes(folder, saved, read->target, maker) : "";
-    const std::string shown = kept.empty() ? kept : folderName == "." ? kept : folderName + "/" + kept;
-    TellWriteNotice(DamagedNotice(*read, shown));
-    return {kept};
-  } catch (...) {  // out of memory: the note stays unread, and so do the bytes
-    return {note, saved};
+  const std::string staged = WithSuffix(note, kTemporarySuffix);
+  // What stays for a later writer: the note and the bytes it tells of.
+  const std::vector<std::string> all = {note, saved, staged};
+  // Another user's note, and the bytes it tells of, are that user's to be
+  // told of.
+  struct stat noteStatus {};
+  if (fstatat(folder, note.c_str(), &noteStatus, AT_SYMLINK_NOFOLLOW) != 0 || noteStatus.st_uid != geteuid()) {
+    return all;
   }
+  // A note that cannot be read now is kept for a later writer; one cut
+  // short tells of a write that had not begun.
+  const std::optional<std::string> text = ReadEntry(folder, note);
+  if (!text) return all;
+  const std::optional<InPlaceNote> read = ParseNote(*text);
+  if (!read) return {};
+  // A write that got to its end removed its saved old bytes (or, with none,
+  // its staged ones): a note left behind then tells of nothing. Bytes whose
+  // status cannot be read are kept, with the note, for a later writer.
+  struct stat status {};
+  const std::string& marker = read->oldLength > read->start ? saved : staged;
+  if (fstatat(folder, marker.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    return all;
+  }
+  if (JudgeLeftFile(*read, folder, staged, saved) != Left::Damaged) return {};
+  const std::string kept = read->oldLength > read->start ? KeepOldBytes(folder, saved, read->target, maker) : "";
+  const std::string shown = kept.empty() ? kept : folderName == "." ? kept : folderName + "/" + kept;
+  TellWriteNotice(DamagedNotice(*read, shown));
+  return {kept};
 }
 
 }  // namespace rtl

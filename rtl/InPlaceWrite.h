@@ -36,8 +36,10 @@ bool MayWriteOverInPlace(int target, off_t oldLength, bool append);
 // old content nor its new one, the user is told which file was left damaged
 // and where its old bytes are, kept under a name that no writer removes.
 // Returns the entries that must stay: those that hold the old bytes, and
-// the note and old bytes of another user's write, which are that user's.
+// the note and bytes of another user's write, which are that user's, or of
+// a write whose note or bytes cannot be read now, for a later writer.
+// Raises only when memory runs out.
 std::vector<std::string> SettleUnfinishedWrite(int folder, const std::string& folderName, const std::string& note,
-                                               long maker) noexcept;
+                                               long maker);
 
 }  // namespace rtl
