@@ -390,6 +390,7 @@ TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
   std::string listed;
   for (const WalkedCall& at : walked) listed += " " + at.call.kind + "#" + std::to_string(at.call.number);
   std::cout << "[ WALKING  ]" << listed << "\n";
+  std::set<std::map<std::string, std::string>> ranAgainFrom;
 
   for (const auto& [call, faults] : walked) {
     for (const std::string& fault : *faults) {
@@ -405,7 +406,8 @@ TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
       }
       // A run that left the folder as it found it leaves the run again to
       // find what the run without a fault found, checked above.
-      if (Snapshot(work_) == initial) continue;
+      const std::map<std::string, std::string> state = Snapshot(work_);
+      if (state == initial) continue;
       const bool killed = fault == "signal=KILL";
       // Nothing undoes a kill in the middle of a write in place.
       const bool tornExcused = killed && walk.unprivileged && !kEveryCall.contains(call.kind) && call.kind != "openat";
@@ -427,6 +429,8 @@ TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
       ExpectPrivateLeftovers();
       if (!tornExcused) ExpectModesAndOwners();
 
+      // The run again finds what a run again from the same state found.
+      if (!ranAgainFrom.insert(state).second) continue;
       ASSERT_EQ(Run(""), walk.status) << Said();
       for (const auto& [output, before] : left) {
         const std::string expected = walk.appends ? before.value_or("") + Added(output) : *fresh_[output];
@@ -561,10 +565,12 @@ std::vector<Walk> Walks() {
                    .arguments = "--overwrite --plots pics --plot-format png run.qmb",
                    .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
                    .oneCommit = true});
+  // Metafiles here, pictures above: the writes of both libraries are walked,
+  // and a metafile is made more quickly.
   walks.push_back({.name = "TwoPagePlotIntoAWriteOnlyFolder",
                    .files = {{"t2.qmx", kTwoTrees}, {"run.qmb", kTreeRun}},
-                   .arguments = "--overwrite --plots wo --plot-format png run.qmb",
-                   .outputs = {"wo/Tree-1-1.png", "wo/Tree-1-2.png"},
+                   .arguments = "--overwrite --plots wo --plot-format emf run.qmb",
+                   .outputs = {"wo/Tree-1-1.emf", "wo/Tree-1-2.emf"},
                    .oneCommit = true,
                    .unprivileged = true,
                    .prepare = [](const fs::path& work) {
