@@ -94,6 +94,43 @@ TEST(TProfile2, ReadsAndWritesOneKeyAtATime) {
   EXPECT_EQ(profile.LastText(), "");
 }
 
+// The keys of one save go into the file together: while an update lives the
+// file stays as it was (and reads see the keys held), its Commit writes them
+// all at once, an update made inside it joins it, and one dropped without a
+// commit (a save that failed half way) leaves the file as it was.
+TEST(ProfileUpdate, TheKeysOfOneSaveGoIntoTheFileTogether) {
+  TempSettings settings;
+  const std::string old = "[Mvedit]\r\nFontFace=Courier New\r\n[Config]\r\nEditor=vi\r\nDefaultDir=/data/\r\n";
+  WriteIni(settings.IniPath(), old);
+  const auto file = [&] { return rtl::ReadWholeFile(settings.IniPath().string()); };
+  TProfile2 profile = MorvaProfile();
+  {
+    plat::ProfileUpdate update{"morva.ini"};
+    Config() = TConfigRecord{};
+    {
+      plat::ProfileUpdate joined{"morva.ini"};
+      WriteConfig(profile);  // an update of its own, which joins the one above
+      joined.Commit();
+    }
+    WriteMainWindowPage(profile, 2);
+    EXPECT_EQ(file(), old) << "nothing is written before the commit";
+    EXPECT_EQ(plat::ReadProfileString("morva.ini", "Config", "Editor"), "MVEDIT");
+    EXPECT_FALSE(plat::ReadProfileString("morva.ini", "Config", "DefaultDir"));
+    update.Commit();
+  }
+  EXPECT_EQ(file(),
+            "[Mvedit]\r\nFontFace=Courier New\r\n[Config]\r\nEditor=MVEDIT\r\nFileFormat=e\r\n"
+            "ListingFormat=8.4f\r\nListingIndent=8\r\nOverWrite=?\r\n[MainWindow]\r\nPage=2\r\n");
+
+  const std::string committed = file();
+  {
+    plat::ProfileUpdate dropped{"morva.ini"};
+    WriteMainWindowPage(profile, 4);
+  }
+  EXPECT_EQ(file(), committed) << "an update dropped without a commit writes nothing";
+  EXPECT_EQ(ReadMainWindowPage(profile), 2);
+}
+
 // A value of any length is read whole, so the program writes back at exit the
 // data directory it read at start, not one cut short (or inside a letter).
 TEST(TProfile2, ALongValueIsReadWholeAndWrittenBackAsItWas) {

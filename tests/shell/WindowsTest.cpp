@@ -500,6 +500,53 @@ TEST_F(MorvapcWindows, TheConfigurationDialogKeepsStoredTextsLongerThanItsCellsW
   EXPECT_EQ(Config().editor, editor);
 }
 
+// A text setting longer in UTF-8 than its cell's room, edited in the
+// configuration dialog (End, one BackSpace, maybe a letter typed), then Ok and
+// Exit: morva.ini holds it whole, less its last letter, in the encoding it
+// was stored in, or in UTF-8 where a typed letter is one that Windows-1252 lacks.
+TEST_F(MorvapcWindows, AnEditedTextSettingIsWrittenWholeAtExitInItsEncoding) {
+  const std::string uUmlaut1252 = "\xFC";
+  const std::string uUmlautUtf8 = "\xC3\xBC";
+  const std::string lStrokeUtf8 = "\xC5\x82";  // a Polish letter that Windows-1252 lacks
+  auto repeat = [](const std::string& letter, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += letter;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string stored, typed, saved;
+  };
+  const Case cases[] = {
+      {"Windows-1252 brought over from Windows", "E" + repeat(uUmlaut1252, 150) + std::string(80, 'x'), "",
+       "E" + repeat(uUmlaut1252, 150) + std::string(79, 'x')},
+      {"UTF-8", "E" + repeat(uUmlautUtf8, 150) + std::string(80, 'x'), "",
+       "E" + repeat(uUmlautUtf8, 150) + std::string(79, 'x')},
+      {"Windows-1252 given a letter it lacks", "E" + repeat(uUmlaut1252, 150) + std::string(80, 'x'), lStrokeUtf8,
+       "E" + repeat(uUmlautUtf8, 150) + std::string(79, 'x') + lStrokeUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetKey("Config", "Editor", c.stored);
+    TMORVAF& main = Start();
+    main.Menu().Find("Configuration...")->Click();
+    input::Flush();
+    TDialogF* dialog = DialogForm();
+    ASSERT_NE(dialog, nullptr);
+    ClickArgument(*dialog, "Editor");
+    Key(*dialog, vk::End);
+    Key(*dialog, vk::Back);
+    if (!c.typed.empty()) input::PressLayoutKey(KeyTarget(*dialog), 0, c.typed);
+    input::Flush();
+    dialog->ComputeBtn().Click();
+    input::Flush();
+    main.Menu().Find("e&Xit")->Click();
+    input::Flush();
+    EXPECT_EQ(ReadProfileString("morva.ini", "Config", "Editor"), c.saved);
+    DestroyForms();
+  }
+}
+
 TEST_F(MorvapcWindows, NoModuleStartsAndTheMainWindowStaysWhileABatchRuns) {
   TMORVAF& main = Start();
   ASSERT_TRUE(BeginBatchRun());
