@@ -2,6 +2,7 @@
 // listing-file format, clearing, deleting and the print lines.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "rtl/TextFile.h"
 #include "rtl/Exception.h"
+#include "rtl/ScopeGuard.h"
 #include "shell/Listing.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
@@ -310,7 +312,8 @@ TEST(Listing, ControlCharactersOfTheLinesThatComeInAreMadeVisible) {
   ListingWriteLine(" comment \x1B]0;title\x07 and \x1B[2J");
   ListingWriteLine("Run stopped: Bad value for matrix type code: ab\bc\x7F\xC2\x9B");
   listing.WriteLine("Two\nlines\tand a tab");
-  const std::string file = TempFile("controls.txt");
+  const std::string file = TempFile("controls-" + std::to_string(getpid()) + ".txt");
+  const rtl::ScopeExit removeFile([&file] { std::filesystem::remove(file); });
   rtl::TextWriter writer(file);
   writer.WriteLine("Fo\x1Breign: \x1B[31mred\x1B[0m");
   writer.WriteLine("bell\x07 and \x81");
