@@ -72,6 +72,38 @@ std::string TypedCharacter(std::string_view text, char32_t typed);
 // text that holds no UTF-8 sequence as Cp1252ToUtf8 gives it.
 std::string MixedTextToUtf8(std::string_view text);
 
+// Text as it is shown: the listing, messages, a terminal. Such text is read a
+// character at a time as MixedTextToUtf8 reads it: each valid UTF-8 sequence
+// is one character, every other byte one Windows-1252 character.
+//
+// Text read from a file may hold characters that must never reach a terminal
+// raw (an escape sequence clears the screen or retitles the window): the C0
+// controls, DEL, the C1 controls (U+0080 to U+009F in UTF-8, and the five
+// bytes Windows-1252 leaves unassigned, which stand for them), the byte-order
+// mark and the noncharacters U+FFFE and U+FFFF. The line feed stays, as does
+// a carriage return before it (they end lines), and so does the tab: it starts
+// no sequence, every terminal and the listing show it as blanks, and the
+// system's own lines use it (words of matrix files never hold one).
+// Windows-1252 letters (bytes 0x80 to 0x9F among them) stay letters.
+
+// The text with every byte of each such character written as \xHH
+// ("\x1B"); anything else as it was.
+std::string VisibleText(std::string_view text);
+
+// The columns the text takes once shown: a character made visible the four
+// columns of each of its bytes' "\xHH", a line end none, any other character
+// what CharacterColumns gives it (a tab one). Tables pad by these columns.
+std::size_t DisplayColumns(std::string_view text);
+
+// The length in bytes of the longest start of `text` that is shown in at most
+// `columns` columns, cut between two characters; a character that takes no
+// column stays with the one before it.
+std::size_t DisplayColumnsPrefixLength(std::string_view text, std::size_t columns);
+
+// The text with blanks added before it (alignRight) or after it until it is
+// shown in `columns` columns; unchanged when it takes that many or more.
+std::string PadToColumns(std::string_view text, std::size_t columns, bool alignRight);
+
 // Whether the text holds a UTF-8 sequence of more than one byte.
 bool HoldsUtf8Letter(std::string_view text);
 

@@ -46,8 +46,8 @@ void ForEachPiece(std::string_view line, std::int32_t limit, Add add) {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-void AppendParagraphs(std::string& text, const TListingSection& section, std::string_view lineEnd = LineEnd) {
-  for (const std::string& paragraph : section.FileParagraphs()) text.append(paragraph).append(lineEnd);
+void AppendParagraphs(std::string& text, const std::vector<std::string>& paragraphs, std::string_view lineEnd) {
+  for (const std::string& paragraph : paragraphs) text.append(paragraph).append(lineEnd);
 }
 
 void WriteFile(const std::string& fileName, const std::string& text) {
@@ -77,9 +77,10 @@ TListingSection::TListingSection(std::string caption, bool wordWrap, std::string
 template <class Add>
 void TListingSection::TakeText(std::string_view text, Add add) {
   ForEachLine(text, [&](std::string_view line) {
-    tookCp1252_ = tookCp1252_ || !rtl::IsUtf8(line);
-    tookUtf8Letters_ = tookUtf8Letters_ || rtl::HoldsUtf8Letter(line);
-    ForEachPiece(rtl::MixedTextToUtf8(line), text_->ParaLengthLimit(), add);
+    const std::string shown = rtl::VisibleText(line);
+    tookCp1252_ = tookCp1252_ || !rtl::IsUtf8(shown);
+    tookUtf8Letters_ = tookUtf8Letters_ || rtl::HoldsUtf8Letter(shown);
+    ForEachPiece(rtl::MixedTextToUtf8(shown), text_->ParaLengthLimit(), add);
   });
 }
 
@@ -174,11 +175,19 @@ std::string TListingModel::FileText() const {
 }
 
 std::string TListingModel::SectionFileText(std::int32_t page, std::string_view lineEnd) const {
+  return SectionText(page, lineEnd, false);
+}
+
+std::string TListingModel::SectionUtf8Text(std::int32_t page, std::string_view lineEnd) const {
+  return SectionText(page, lineEnd, true);
+}
+
+std::string TListingModel::SectionText(std::int32_t page, std::string_view lineEnd, bool utf8) const {
   const TListingSection* section = Section(page);
   if (section == nullptr) return {};
   std::string text;
   if (page > 1) text += FormFeed;
-  AppendParagraphs(text, *section, lineEnd);
+  AppendParagraphs(text, utf8 ? section->Paragraphs() : section->FileParagraphs(), lineEnd);
   text.append(lineEnd);
   return text;
 }
@@ -189,7 +198,7 @@ void TListingModel::SaveCurrentSection(const std::string& fileName) const {
   const TListingSection* section = CurrentSection();
   if (section == nullptr) return;
   std::string text;
-  AppendParagraphs(text, *section);
+  AppendParagraphs(text, section->FileParagraphs(), LineEnd);
   WriteFile(fileName, text);
 }
 
@@ -204,7 +213,7 @@ void TListingModel::Load(const std::string& fileName) {
       continue;
     }
     if (formFeed) line.erase(0, 1);
-    section = AddSection(SectionNameOfLine(rtl::MixedTextToUtf8(line)), true, line);
+    section = AddSection(SectionNameOfLine(rtl::MixedTextToUtf8(rtl::VisibleText(line))), true, line);
   }
 }
 

@@ -30,6 +30,11 @@
 // whole letters. A listing file gets the section back in the encoding its
 // lines came in: Windows-1252 when no line brought a UTF-8 letter (and the
 // code page holds every letter of the text now), else UTF-8.
+//
+// Every line that comes in (a run's, or a listing file's) has its control
+// characters made visible (rtl::VisibleText): labels, comments and file names
+// in it come from files, and the listing reaches the window, saved files and,
+// through qmbrun, a terminal.
 class TListingSection {
  public:
   // A section whose text is one paragraph, kept in `text` when one is given
@@ -108,6 +113,9 @@ class TListingModel {
   // the first section, its paragraphs each ended by lineEnd, and an empty line.
   // Empty for the Version page and outside the pages.
   std::string SectionFileText(std::int32_t page, std::string_view lineEnd = "\r\n") const;
+  // The same text with every line in UTF-8, whatever the lines came in: what a
+  // terminal is sent, so no Windows-1252 byte reaches it raw.
+  std::string SectionUtf8Text(std::int32_t page, std::string_view lineEnd) const;
   // Writes every section to a listing file.
   void Save(const std::string& fileName) const;
   // Writes the current section's paragraphs; no file for the Version page.
@@ -136,6 +144,7 @@ class TListingModel {
 
  private:
   std::shared_ptr<TListingSection> AddSection(const std::string& name, bool wordWrap, std::string firstParagraph);
+  std::string SectionText(std::int32_t page, std::string_view lineEnd, bool utf8) const;
 
   std::string version_;
   std::vector<std::shared_ptr<TListingSection>> sections_;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,11 @@
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShownColumns.h"
 
 // The toolkit last: its keyword macros (such as "slots") would rename members of the headers above.
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -1673,6 +1676,50 @@ TEST_F(MorvapcWindows, LongFilePathsReachTheRunWhole) {
   EXPECT_EQ(ListingForm()->Model().PageCount(), 2) << "the run read the named input";
   EXPECT_TRUE(fs::exists(output)) << "and wrote the named output";
   EXPECT_EQ(dialog.Model().Params().Params()[3].fileName, output.string());
+}
+
+// Chinese and emoji labels take two columns in the listing window, as on a
+// terminal: OUTPUT pads its table by those columns, so what the user selects
+// and copies out of the listing keeps the bars and the values in line.
+TEST_F(MorvapcWindows, TheListingKeepsWideLabelsInLineInTheTextItCopies) {
+  const fs::path folder = DataFolder();
+  std::ofstream((folder / "wide.qmx").string(), std::ios::binary)
+      << "1 3L 2L 0\r\n"
+         "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x \xE9\x95\xBF\xE9\xA2\x88\xE9\xB9\xBF\xF0\x9F\xA6\x92\r\n"
+         "\xE9\x95\xBF\xE5\xBA\xA6 Breite\r\n"
+         "1.5 2.25\r\n3 4\r\n5 6\r\n";
+  std::ofstream((folder / "run.qmb").string(), std::ios::binary) << "*OUTPUT O=wide.qmx\r\n";
+  TMORVAF& main = Start();
+  TbatchF* batch = LoadBatch(main, folder / "run.qmb");
+  ASSERT_NE(batch, nullptr);
+  batch->RunBtn().Click();
+  input::Flush();
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
+
+  TListingF& listing = *ListingForm();
+  listing.ShowListing();
+  listing.FocusCurrentPage();
+  input::Flush();
+  TVirEditor* editor = listing.CurrentEditor();
+  ASSERT_NE(editor, nullptr);
+  listing.Menu().Find("Select all")->Click();
+  input::PressKeyOnKeyboard(*editor, 'C', ssCtrl);
+  input::Flush();
+  const std::string copied = qtbridge::FromQt(QGuiApplication::clipboard()->text());
+
+  std::vector<std::string> rows;
+  std::string line;
+  for (std::istringstream text(copied); std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('|') != std::string::npos) rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), 3u) << copied;
+  const std::vector<std::size_t> ends = shown::WordEnds(rows[0]);
+  EXPECT_EQ(ends.size(), 4u) << "a label, the bar and two values: " << rows[0];
+  for (const std::string& row : rows) {
+    EXPECT_EQ(shown::WordEnds(row), ends) << row;
+    EXPECT_EQ(shown::ColumnsOf(row.substr(0, row.find('|'))), 10u) << "the widest label is 8 columns: " << row;
+  }
 }
 
 }  // namespace

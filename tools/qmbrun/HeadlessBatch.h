@@ -15,10 +15,13 @@
 class TListingModel;
 
 // Writes a listing's sections to a stream in the listing-file format, but with
-// LF line ends, each once it is complete.
+// LF line ends, each once it is complete. A terminal gets every line in UTF-8
+// (a Windows-1252 byte such as 0x9B would reach it raw, where some terminals
+// take it for a control).
 class TListingStream {
  public:
-  TListingStream(const TListingModel& listing, std::ostream& out) : listing_(listing), out_(out) {}
+  TListingStream(const TListingModel& listing, std::ostream& out, bool terminal = false)
+      : listing_(listing), out_(out), terminal_(terminal) {}
 
   // Writes the sections not written yet and flushes; false once the stream failed.
   bool WriteNewSections();
@@ -26,14 +29,17 @@ class TListingStream {
  private:
   const TListingModel& listing_;
   std::ostream& out_;
+  bool terminal_;
   int written_ = 0;  // sections written
 };
 
 // The message boxes and the progress of a batch run, on standard error.
 // Messages shown while a command runs (or by the error that ended it) start
 // with "line N (COMMAND): ", N being the command's first line in the batch
-// file; warnings then say "warning: ". Progress shows only on a terminal,
-// on a line of its own that a message or the end of the module clears.
+// file; warnings then say "warning: ". Messages are written in UTF-8 with
+// their control characters made visible (rtl::VisibleText). Progress shows
+// only on a terminal, on a line of its own that a message or the end of the
+// module clears.
 class TBatchReport : public TProgressView {
  public:
   TBatchReport(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}

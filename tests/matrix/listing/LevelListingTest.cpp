@@ -148,6 +148,26 @@ TEST(ListLevels, RefusesALevelThatIsNoFiniteNumberInsteadOfLooping) {
   }
 }
 
+// Labels are padded by the columns they are shown in, so the levels stand in
+// one column whatever the labels hold.
+TEST(ListLevels, PadsWideAndControlLabelsByTheColumnsShown) {
+  const std::string ideographs = "\xE4\xB8\xAD\xE6\x96\x87";
+  const std::string smile = "\xF0\x9F\x98\x80";
+  TreeFixture f({2, 1, 3, 4}, {1.23, 3.71, 0.57},
+                {ideographs, "Beta", smile,
+                 "a\x1B"
+                 "b"});
+  const std::vector<std::string> lines = f.List();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], "                                             .----------------Beta    1.230");
+  EXPECT_EQ(lines[4], "              .------------------------------L----------------" + ideographs + "    3.710");
+  EXPECT_EQ(lines[5], "              |                                      .--------" + smile + "      0.570");
+  EXPECT_EQ(lines[6],
+            " -------------L--------------------------------------L--------a\x1B"
+            "b -----")
+      << "shown in six columns";
+}
+
 }  // namespace
 
 namespace {
