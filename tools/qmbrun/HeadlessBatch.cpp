@@ -18,8 +18,12 @@ std::string ShortCommand(std::string_view command) {
 
 }  // namespace
 
-bool TListingStream::WriteNewSections() {
-  for (; written_ + 1 < listing_.PageCount(); ++written_) out_ << listing_.SectionFileText(written_ + 1, "\n");
+TListingStream::TListingStream(TListingModel& listing, std::ostream& out) : listing_(listing), out_(out) {
+  listing_.StreamSections([this](std::string_view bytes) { out_ << bytes; }, "\n");
+}
+
+bool TListingStream::EndSection() {
+  listing_.EndStreamedSection();
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -91,7 +95,7 @@ void THeadlessBatchView::ExecutingLine(int, int fileLine, const std::string& lin
 }
 
 void THeadlessBatchView::CommandEnded(int) {
-  listing_.WriteNewSections();
+  listing_.EndSection();
   report_.ClearCommand();
 }
 

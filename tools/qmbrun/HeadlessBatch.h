@@ -15,18 +15,19 @@
 class TListingModel;
 
 // Writes a listing's sections to a stream in the listing-file format, but with
-// LF line ends, each once it is complete.
+// LF line ends, each line as it comes; the listing keeps none of them, so a
+// run over endless data sets holds its memory.
 class TListingStream {
  public:
-  TListingStream(const TListingModel& listing, std::ostream& out) : listing_(listing), out_(out) {}
+  TListingStream(TListingModel& listing, std::ostream& out);
 
-  // Writes the sections not written yet and flushes; false once the stream failed.
-  bool WriteNewSections();
+  // Ends the section being written (its last empty line) and flushes; false
+  // once the stream failed.
+  bool EndSection();
 
  private:
-  const TListingModel& listing_;
+  TListingModel& listing_;
   std::ostream& out_;
-  int written_ = 0;  // sections written
 };
 
 // The message boxes and the progress of a batch run, on standard error.
