@@ -112,7 +112,53 @@ std::vector<std::string> TListingSection::FileParagraphs() const {
 }
 
 void TListingSection::WriteLine(std::string_view text) {
+  if (sink_) {
+    TakeText(text, [this](std::string_view part) {
+      held_.emplace_back(part);
+      heldBytes_ += part.size();
+    });
+    ReleaseHeld(false);
+    return;
+  }
   TakeText(text, [this](std::string_view part) { Check(text_->InsertParagraph(nullptr, ParagraphCount(), part)); });
+}
+
+void TListingSection::StreamTo(TParagraphSink sink, bool utf8) {
+  sink_ = std::move(sink);
+  streamUtf8_ = utf8;
+}
+
+void TListingSection::EndStream() {
+  if (!sink_) return;
+  ReleaseHeld(true);
+  sink_({});  // the empty last paragraph that each line leaves after it
+  sink_ = nullptr;
+}
+
+// A section is saved in UTF-8 once a line brought a UTF-8 letter, and plain
+// ASCII reads the same either way: such paragraphs go at once. After a line
+// in Windows-1252 the section is saved in that code page, unless a later line
+// brings a UTF-8 letter or one of its letters is not in the code page: its
+// paragraphs wait for the section's end, or settle in Windows-1252 once too
+// many wait.
+void TListingSection::ReleaseHeld(bool ending) {
+  const bool undecided = !streamUtf8_ && tookCp1252_ && !tookUtf8Letters_ && !keptCp1252_;
+  if (undecided && !ending && heldBytes_ <= kStreamHeldBytes) return;
+  if (undecided && !ending) keptCp1252_ = true;
+  std::vector<std::string> bytes;
+  bytes.reserve(held_.size());
+  for (const std::string& paragraph : held_) {
+    const bool toCp1252 = !streamUtf8_ && (keptCp1252_ || undecided);
+    std::optional<std::string> cp1252 = toCp1252 ? rtl::Cp1252Text(paragraph) : std::nullopt;
+    if (undecided && !keptCp1252_ && !cp1252) {
+      bytes.assign(held_.begin(), held_.end());  // a letter the code page lacks: the section in UTF-8
+      break;
+    }
+    bytes.push_back(cp1252 ? std::move(*cp1252) : paragraph);
+  }
+  held_.clear();
+  heldBytes_ = 0;
+  for (const std::string& paragraph : bytes) sink_(paragraph);
 }
 
 void TListingSection::AddParagraph(std::string_view text) {
@@ -150,8 +196,18 @@ std::shared_ptr<TListingSection> TListingModel::AddSection(const std::string& na
 }
 
 void TListingModel::NewSection(const std::string& name) {
+  EndStreamedSection();
   const auto section = AddSection(name, false, {});
   target_ = section;
+  if (streamOut_) {
+    if (PageCount() > 2) streamOut_(std::string(1, FormFeed));
+    section->StreamTo(
+        [this](std::string_view paragraph) {
+          streamOut_(paragraph);
+          streamOut_(streamLineEnd_);
+        },
+        streamUtf8_);
+  }
   const TDateTime now = clock_();
   section->WriteLine(name + ": Morvapc " + version_);
   section->WriteLine(rtl::Format("Date & time: %s %s", now.date, now.time));
@@ -160,6 +216,21 @@ void TListingModel::NewSection(const std::string& name) {
 
 void TListingModel::WriteLine(std::string_view text) {
   if (const auto section = target_.lock()) section->WriteLine(text);
+}
+
+void TListingModel::StreamSections(std::function<void(std::string_view)> out, std::string lineEnd, bool utf8) {
+  streamOut_ = std::move(out);
+  streamLineEnd_ = std::move(lineEnd);
+  streamUtf8_ = utf8;
+}
+
+void TListingModel::EndStreamedSection() {
+  if (!streamOut_) return;
+  const auto section = target_.lock();
+  if (!section) return;
+  section->EndStream();
+  streamOut_(streamLineEnd_);
+  target_.reset();
 }
 
 void TListingModel::InstallAsListingSink() {
@@ -175,19 +246,11 @@ std::string TListingModel::FileText() const {
 }
 
 std::string TListingModel::SectionFileText(std::int32_t page, std::string_view lineEnd) const {
-  return SectionText(page, lineEnd, false);
-}
-
-std::string TListingModel::SectionUtf8Text(std::int32_t page, std::string_view lineEnd) const {
-  return SectionText(page, lineEnd, true);
-}
-
-std::string TListingModel::SectionText(std::int32_t page, std::string_view lineEnd, bool utf8) const {
   const TListingSection* section = Section(page);
   if (section == nullptr) return {};
   std::string text;
   if (page > 1) text += FormFeed;
-  AppendParagraphs(text, utf8 ? section->Paragraphs() : section->FileParagraphs(), lineEnd);
+  AppendParagraphs(text, section->FileParagraphs(), lineEnd);
   text.append(lineEnd);
   return text;
 }

@@ -561,7 +561,8 @@ std::vector<Case> Cases() {
       {"CanplsHugeSize",
        {kIn, {"z.qmx", "3 2000000000 2000000000 0\r\n1\r\n"}},
        "*CANPLS O=z.qmx S=1 L=o.qmx\r\n" + kNext,
-       "line 1 (*CANPLS O=z.qmx S=1 L=o.qmx): Bad size parameter\n",
+       "line 1 (*CANPLS O=z.qmx S=1 L=o.qmx): Matrix header gives a size (2000000000 by 2000000000) that the rest "
+       "of the input file cannot hold.\nMatrix header on line 1 of input file.\n",
        {"o.qmx"}},
       {"EndlessInput",
        {kIn},

@@ -18,11 +18,13 @@ std::string ShortCommand(std::string_view command) {
 
 }  // namespace
 
-bool TListingStream::WriteNewSections() {
-  for (; written_ + 1 < listing_.PageCount(); ++written_) {
-    const std::int32_t page = written_ + 1;
-    out_ << (terminal_ ? listing_.SectionUtf8Text(page, "\n") : listing_.SectionFileText(page, "\n"));
-  }
+TListingStream::TListingStream(TListingModel& listing, std::ostream& out, bool terminal)
+    : listing_(listing), out_(out) {
+  listing_.StreamSections([this](std::string_view bytes) { out_ << bytes; }, "\n", terminal);
+}
+
+bool TListingStream::EndSection() {
+  listing_.EndStreamedSection();
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -94,7 +96,7 @@ void THeadlessBatchView::ExecutingLine(int, int fileLine, const std::string& lin
 }
 
 void THeadlessBatchView::CommandEnded(int) {
-  listing_.WriteNewSections();
+  listing_.EndSection();
   report_.ClearCommand();
 }
 
