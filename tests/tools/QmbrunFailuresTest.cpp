@@ -35,6 +35,7 @@
 #include "tests/support/Qmbrun.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -983,7 +984,7 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
     const fs::path relative = fs::path("tools") / "failures" / c.name;
     std::optional<testsupport::SmallFileSystem> mounted;
     if (c.smallFileSystem != nullptr) {
-      testsupport::SmallFileSystem::Leave(fs::path(MORVA_ARTEFACTS) / relative / "small");
+      testsupport::SmallFileSystem::Leave(testsupport::ArtefactFolder() / relative / "small");
     }
     const fs::path folder = qmbtest::FreshFolder(relative);
     if (c.smallFileSystem != nullptr) {
