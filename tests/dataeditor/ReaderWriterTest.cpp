@@ -102,7 +102,7 @@ TEST(EditorReader, TakesTheLimitsOfTheAnalysisReader) {
        "Word too long to be a matrix item (more than 255 characters): " + quoted + " on line 1 of input file."},
   };
   for (const Case& c : cases) {
-    const auto outcome = testsupport::OutcomeWithin(60, [&] {
+    const auto outcome = testsupport::OutcomeInChild([&] {
       rtl::TextReader f(c.file);
       ReadEditorMatrices(f);
       return std::string("(read without error)");

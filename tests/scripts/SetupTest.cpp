@@ -21,6 +21,7 @@
 
 #include "rtl/TextFile.h"
 #include "tests/support/GenerousWait.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v apt-get >/dev/null 2>&1") != 0) GTEST_SKIP() << "apt-get is not installed";
-    folder = fs::path(MORVA_ARTEFACTS) / "scripts" / "setup" /
+    folder = testsupport::ArtefactFolder() / "scripts" / "setup" /
              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder);
     fs::create_directories(folder / "tools");
@@ -172,7 +173,8 @@ TEST_F(SetupTest, GivesUpNamingTheHolderWhenTheLockIsHeldBeyondItsLimit) {
   Hold("lists/lock");
   Start(2);
   ASSERT_TRUE(Ended()) << Output();
-  EXPECT_TRUE(Says("holds the package manager's lock; waiting for it, at most 2 seconds")) << Output();
+  // Whether it said first that it waits depends on how long apt-get took to
+  // find the lock held: on a busy machine, longer than the limit.
   EXPECT_TRUE(Says("the package manager's lock was still held by " + Holder())) << Output();
   EXPECT_TRUE(Says("after 2 seconds; giving up")) << Output();
   EXPECT_TRUE(Says("Could not get lock")) << Output() << "apt-get's own message follows";

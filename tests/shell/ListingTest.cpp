@@ -14,6 +14,7 @@
 #include "shell/Listing.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TListingModel FixedListing() {
 }
 
 std::string TempFile(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "shell";
+  const std::filesystem::path folder = testsupport::ArtefactFolder() / "shell";
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }

@@ -288,7 +288,7 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
     fs::create_directories(ini.parent_path());
     c.make(ini);
     const fs::file_type type = fs::symlink_status(ini).type();
-    const auto outcome = testsupport::OutcomeWithin(60, [] {
+    const auto outcome = testsupport::OutcomeInChild([] {
       RecordedWarnings warnings;
       const plat::ScopedService<plat::MessageBoxes> boxes(warnings);
       TProfile2 profile = MorvaProfile();

@@ -71,6 +71,7 @@
 #include <QTimer>
 
 #include "platform/qt/Peer.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ class MorvapcWindows : public platform_test::WindowTest {
     return DialogForm();
   }
   static void Snapshot(Control& control, const std::string& name) {
-    const fs::path folder = fs::path(MORVA_ARTEFACTS) / "shell" / "forms";
+    const fs::path folder = testsupport::ArtefactFolder() / "shell" / "forms";
     fs::create_directories(folder);
     EXPECT_TRUE(SaveSnapshot(control, (folder / name).string()));
   }

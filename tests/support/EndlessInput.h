@@ -2,7 +2,8 @@
 // Inputs without end for the readers' limits, and inputs of many data sets
 // through a pipe, and a way to run a reader on them so that a reader without a
 // limit fails its test instead of hanging it or filling the memory: the reader
-// runs in a child process that the system stops after a few seconds.
+// runs in a child process that the system stops after a limit only a reader
+// without end reaches (GenerousWait.h).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,18 +20,20 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/GenerousWait.h"
+
 namespace testsupport {
 
-// Runs `action` in a child process stopped after `seconds`: what it returned
-// (or the text of what it raised), or nothing when it did not end in time.
-inline std::optional<std::string> OutcomeWithin(unsigned seconds, const std::function<std::string()>& action) {
+// Runs `action` in a child process stopped after the generous wait: what it
+// returned (or the text of what it raised), or nothing when it did not end.
+inline std::optional<std::string> OutcomeInChild(const std::function<std::string()>& action) {
   int channel[2];
   if (pipe(channel) != 0) return std::nullopt;
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    alarm(seconds);
+    alarm(static_cast<unsigned>(kGenerousWait.count()));
     std::string result;
     try {
       result = action();
@@ -59,7 +62,7 @@ inline std::optional<std::string> OutcomeWithin(unsigned seconds, const std::fun
 // A named pipe that a child process fills with `text` `copies` times and then
 // closes, or again and again for as long as a reader has it open when copies
 // is 0: the input of a program that writes many data sets, or never stops. A
-// process, not a thread, so that OutcomeWithin's fork never meets a thread of
+// process, not a thread, so that OutcomeInChild's fork never meets a thread of
 // this process in the middle of its start (the child would wait for ever on a
 // lock that thread held).
 class FedPipe {

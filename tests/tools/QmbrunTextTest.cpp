@@ -36,24 +36,6 @@ using shown::WordEnds;
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// A folder of this run's own under the test artefacts (two runs of the suite
-// may share a build), removed when the test is done.
-class TRunFolder {
- public:
-  explicit TRunFolder(const std::string& name)
-      : path_(qmbtest::FreshFolder("tools/qmbrun-text/" + name + "-" + std::to_string(getpid()))) {}
-  ~TRunFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TRunFolder(const TRunFolder&) = delete;
-  TRunFolder& operator=(const TRunFolder&) = delete;
-  const fs::path& operator*() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // What in shown text would reach a terminal raw: a C0 control other than the
 // line feed (and the form feed between a listing's sections), DEL, and in
 // UTF-8 text a C1 control, in Windows-1252 text a byte that stands for one.
@@ -94,8 +76,7 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 // and C1 controls (in UTF-8, and as a Windows-1252 byte that stands for one),
 // and a value word holding an escape sequence that stops the batch.
 TEST(QmbrunText, ControlCharactersFromFilesAreShownVisiblyInTheListingAndTheMessages) {
-  const TRunFolder runFolder("controls");
-  const fs::path& folder = *runFolder;
+  const fs::path folder = qmbtest::FreshFolder("tools/qmbrun-text/controls");
   WriteFile(folder / "controls.qmx",
             "\" clear \x1B[2J title \x1B]0;pwned\x07 back\b\b\r\n"
             "1 3L 2L 0\r\n"
@@ -130,8 +111,7 @@ TEST(QmbrunText, ControlCharactersFromFilesAreShownVisiblyInTheListingAndTheMess
 // Files of random bytes, read as matrix files: whatever the error quotes of
 // them reaches standard error in UTF-8 and the listing without a raw control.
 TEST(QmbrunText, ARandomFileIsQuotedWithItsControlCharactersMadeVisible) {
-  const TRunFolder runFolder("random");
-  const fs::path& folder = *runFolder;
+  const fs::path folder = qmbtest::FreshFolder("tools/qmbrun-text/random");
   WriteFile(folder / "run.qmb", "*OUTPUT O=random.qmx\r\n");
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -173,8 +153,7 @@ std::vector<TTable> TablesOf(const std::vector<std::string>& lines) {
 TEST(QmbrunText, OutputsTablesKeepChineseAndEmojiLabelsInLine) {
   const std::string rows =
       "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x Z\xC3\xBCrich \xE9\x95\xBF\xE9\xA2\x88\xE9\xB9\xBF\xF0\x9F\xA6\x92";
-  const TRunFolder runFolder("wide");
-  const fs::path& folder = *runFolder;
+  const fs::path folder = qmbtest::FreshFolder("tools/qmbrun-text/wide");
   WriteFile(folder / "wide.qmx", "1 4L 3L 0\r\n" + rows +
                                      "\r\n"
                                      "\xE9\x95\xBF\xE5\xBA\xA6 \xF0\x9F\x98\x80 Breite\r\n"
@@ -275,8 +254,7 @@ std::string RunOnATerminal(const fs::path& folder, const std::string& batch) {
 // to some terminals): a terminal gets them as UTF-8 letters, while the
 // listing written to a file keeps the bytes of the listing-file format.
 TEST(QmbrunText, ATerminalGetsTheListingInUtf8AndAFileKeepsItsBytes) {
-  const TRunFolder runFolder("terminal");
-  const fs::path& folder = *runFolder;
+  const fs::path folder = qmbtest::FreshFolder("tools/qmbrun-text/terminal");
   WriteFile(folder / "cp1252.qmx",
             "1 2L 1 0\r\nPr\x9B"
             "f \x80uro\r\n1\r\n2\r\n");

@@ -203,7 +203,7 @@ TEST(MatrixHeader, EndlessCommentLinesAreRefusedAtTheLimits) {
   const std::filesystem::path folder = filetest::ScratchDir();
   for (const Case& c : cases) {
     const testsupport::EndlessPipe pipe(folder / "comments", c.line);
-    const auto outcome = testsupport::OutcomeWithin(60, [&] {
+    const auto outcome = testsupport::OutcomeInChild([&] {
       rtl::TextReader f(pipe.Path().string());
       std::unique_ptr<rtl::StringList> comments;
       TMatrixHeader h;
