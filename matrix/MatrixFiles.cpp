@@ -219,18 +219,6 @@ std::uint64_t LeastBodyWords(const TMatrixHeader& h) {
 // reader's message, which names the value it lacks.
 constexpr std::uint64_t kUnmeasuredBodyWords = std::uint64_t{1} << 20;
 
-// Refuses a header whose body the rest of the file cannot hold: every word
-// takes a character, and a separator parts it from the next. Every module
-// reads its matrices' headers here before it takes room for them, so that a
-// header claiming more than the file gives never has that room taken. An
-// input without a known size (a pipe) is read ahead as far as the line limit.
-void RefuseBodyBeyondFile(rtl::TextReader& f, const TMatrixHeader& h) {
-  const std::uint64_t words = LeastBodyWords(h);
-  if (words <= kUnmeasuredBodyWords || f.HasAtLeast(2 * words - 1, kMatrixLineLimit)) return;
-  Refuse(rtl::Format("Matrix header gives a size (%d by %d) that the rest of the input file cannot hold.", h.rows,
-                     h.cols));
-}
-
 // The header line read, parsed and checked, then listed when asked for.
 void TakeMatrixHeader(rtl::TextReader& f, const std::string& line, const rtl::StringList* comments,
                       TMatrixHeader& header, bool list, TMatrixTypeSet allowed) {
@@ -288,6 +276,15 @@ void TakeMatrixHeaderOnLine(rtl::TextReader& f, const std::string& line, long li
 }
 
 }  // namespace
+
+// Every word takes a character, and a separator parts it from the next. An
+// input without a known size (a pipe) is read ahead as far as the line limit.
+void RefuseBodyBeyondFile(rtl::TextReader& f, const TMatrixHeader& h) {
+  const std::uint64_t words = LeastBodyWords(h);
+  if (words <= kUnmeasuredBodyWords || f.HasAtLeast(2 * words - 1, kMatrixLineLimit)) return;
+  Refuse(rtl::Format("Matrix header gives a size (%d by %d) that the rest of the input file cannot hold.", h.rows,
+                     h.cols));
+}
 
 bool ReadMatrixHeader(rtl::TextReader& f, std::unique_ptr<rtl::StringList>& comments, TMatrixHeader& header, bool list,
                       TMatrixTypeSet allowed) {
