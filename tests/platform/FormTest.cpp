@@ -20,9 +20,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -769,6 +771,59 @@ TEST_F(FormTest, ControlsTellTheirBackgroundColour) {
   EXPECT_EQ(panel.GetColor(), RGB(10, 20, 30));
   auto& plain = form.Add<Panel>();
   EXPECT_EQ(plain.GetColor(), form.GetColor());  // the desktop's, as its parent's
+}
+
+// The luminance (0 black .. 255 white) of the darkest pixel of a picture.
+int DarkestLuminance(const RasterImage& image) {
+  int darkest = 255;
+  for (const std::uint32_t pixel : image.pixels) {
+    const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
+              b = static_cast<int>(pixel & 0xFF);
+    darkest = std::min(darkest, (299 * r + 587 * g + 114 * b) / 1000);
+  }
+  return darkest;
+}
+
+// A disabled control is drawn disabled: its caption lighter than the same
+// control's enabled one, in the form's black font, and black again once it
+// is enabled again. The font keeps the colour given it.
+TEST_F(FormTest, DisabledControlsShowLighterCaptions) {
+  Form& form = CreateForm<Form>("DisabledF");
+  form.SetFont(Font{"Liberation Sans", 9, clBlack, 0});
+  form.SetClientSize(320, 200);
+  struct Pair {
+    const char* name;
+    Control* enabled;
+    Control* disabled;
+  };
+  auto add = [&form](auto made, int top) {
+    Control& on = made(form, "Shown");
+    Control& off = made(form, "Shown");
+    on.SetBounds(8, top, 140, 40);
+    off.SetBounds(160, top, 140, 40);
+    off.SetEnabled(false);
+    return std::pair<Control*, Control*>{&on, &off};
+  };
+  const auto labels = add([](Form& f, const char* c) -> Control& { return f.Add<Label>(c); }, 8);
+  const auto checks = add([](Form& f, const char* c) -> Control& { return f.Add<CheckBox>(c); }, 56);
+  const auto groups = add([](Form& f, const char* c) -> Control& { return f.Add<GroupBox>(c); }, 104);
+  const auto buttons = add([](Form& f, const char* c) -> Control& { return f.Add<Button>(c); }, 152);
+  const Pair pairs[] = {{"label", labels.first, labels.second},
+                        {"check box", checks.first, checks.second},
+                        {"group box", groups.first, groups.second},
+                        {"button", buttons.first, buttons.second}};
+  form.Show();
+  input::Flush();
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const int enabled = DarkestLuminance(GrabImage(*pair.enabled));
+    EXPECT_LT(enabled, 40) << "the enabled caption is black";
+    EXPECT_GT(DarkestLuminance(GrabImage(*pair.disabled)), enabled + 60) << "the disabled caption is lighter";
+    EXPECT_EQ(pair.disabled->GetFont().color, clBlack);
+    pair.disabled->SetEnabled(true);
+    input::Flush();
+    EXPECT_EQ(DarkestLuminance(GrabImage(*pair.disabled)), enabled) << "enabled again, black again";
+  }
 }
 
 }  // namespace
