@@ -1628,4 +1628,51 @@ TEST_F(MorvapcWindows, LongFilePathsReachTheRunWhole) {
   EXPECT_EQ(dialog.Model().Params().Params()[3].fileName, output.string());
 }
 
+// Enter and keypad Enter in the integer prompt's field press OK, its default
+// button: the prompt closes with the value typed. A value out of its range
+// brings one error box and the prompt stays for the value mended.
+TEST_F(MorvapcWindows, EnterInTheIntegerPromptPressesOk) {
+  struct Case {
+    const char* name;
+    void (*press)(Control& field);
+  };
+  const Case cases[] = {
+      {"Enter", [](Control& field) { input::PressKeyOnKeyboard(field, vk::Return); }},
+      {"keypad Enter", [](Control& field) { input::PressLayoutKey(field, Qt::Key_Enter, "\r"); }},
+  };
+  Form& owner = CreateForm<Form>("OwnerF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIntWrap prompt;
+    prompt.Caption = "Indent value";
+    prompt.Min = 0;
+    prompt.Max = 20;
+    prompt.Value = 8;
+    std::vector<std::string> texts;
+    bool stayed = false;
+    later.Post([&] {
+      auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
+      {
+        auto shown = RealBoxes(form.Field());
+        form.Field().SetValueText("25");
+        c.press(form.Field());
+        input::Flush();
+        texts = shown->Texts();
+      }
+      stayed = FindForm("GetIntF") == &form;
+      if (!stayed) return;
+      form.Field().SetValueText("12");
+      c.press(form.Field());
+      // A prompt that Enter left open would wait for ever: closed, it fails the test.
+      later.Post([] {
+        if (Form* open = FindForm("GetIntF"); open != nullptr && open->GetModalResult() == mrNone) open->Close();
+      });
+    });
+    EXPECT_TRUE(prompt.Execute(owner));
+    EXPECT_TRUE(stayed) << "Enter on 25 closed the prompt";
+    EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
+    EXPECT_EQ(prompt.Value, 12);
+  }
+}
+
 }  // namespace
