@@ -60,7 +60,10 @@
 // The toolkit last: its keyword macros (such as "slots") would rename members of the headers above.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QFontInfo>
@@ -1673,6 +1676,58 @@ TEST_F(MorvapcWindows, EnterInTheIntegerPromptPressesOk) {
     EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
     EXPECT_EQ(prompt.Value, 12);
   }
+}
+
+// The listing's Save and Load dialogs, the platform's own, open in the data
+// directory with "*.txt" in their name box, selected to type over. Enter on
+// it shows the folder's listing files and keeps the dialog open (no file
+// named "*.txt" is made or looked for); a name typed over it is taken.
+TEST_F(MorvapcWindows, TheListingsFileDialogsOfferTxtFiles) {
+  const fs::path folder = DataFolder();
+  std::ofstream((folder / "old.TXT").string(), std::ios::binary) << "SAHN: old\r\n";
+  TListingF& listing = ListingWithASection();
+  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
+  ScopedService<Dialogs> showing(*onScreen);
+  struct Step {
+    const char* menuItem;
+    const char* typed;
+  };
+  for (const Step step : {Step{"Save...", "report"}, Step{"Load...", "report.TXT"}}) {
+    SCOPED_TRACE(step.menuItem);
+    std::string offered, selected, afterEnter, filter;
+    bool stayed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog != nullptr ? qobject_cast<QLineEdit*>(dialog->focusWidget()) : nullptr;
+      if (name == nullptr) return;
+      poll.stop();
+      offered = name->text().toStdString();
+      selected = name->selectedText().toStdString();
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(name, &enter);
+      stayed = dialog->isVisible();
+      afterEnter = name->text().toStdString();
+      filter = dialog->selectedNameFilter().toStdString();
+      name->setText(QString::fromStdString(step.typed));
+      QApplication::sendEvent(name, &enter);
+      // A dialog still open would wait for ever: cancelled, it fails the test.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start(5);
+    listing.Menu().Find(step.menuItem)->Click();
+    input::Flush();
+    EXPECT_EQ(offered, "*.txt");
+    EXPECT_EQ(selected, "*.txt");
+    EXPECT_TRUE(stayed) << "Enter on *.txt took it for a file";
+    EXPECT_EQ(afterEnter, "*.txt");
+    EXPECT_EQ(filter.rfind("TXT files", 0), 0u) << filter;
+  }
+  EXPECT_FALSE(fs::exists(folder / "*.txt"));
+  ASSERT_TRUE(fs::exists(folder / "report.TXT"));
+  EXPECT_EQ(rtl::ReadWholeFile((folder / "report.TXT").string()).rfind("SAHN", 0), 0u);
+  EXPECT_EQ(listing.Model().PageCount(), 3) << "the saved section loaded after the one shown";
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
 }
 
 }  // namespace
