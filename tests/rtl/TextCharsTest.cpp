@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rtl/Format.h"
 #include "rtl/TextChars.h"
@@ -33,7 +34,10 @@ TEST(TextCharsTest, CountsCutsAndStepsByCharacters) {
       {"three- and four-byte characters", kEuro + kHerb + "ab", 4, 8, 9, 3, 8},
       {"a four-byte character across 14 bytes", "Abcdefghijklm" + kHerb, 14, 3, 13, 1, 13},
       {"Windows-1252: a byte a character", "Z\xFC\xFCrich", 7, 3, 7, 1, 6},
-      {"a stray continuation byte makes it Windows-1252", "ab\xA9" "cd", 5, 3, 5, 1, 4},
+      {"a stray continuation byte makes it Windows-1252",
+       "ab\xA9"
+       "cd",
+       5, 3, 5, 1, 4},
       {"a cut UTF-8 sequence makes it Windows-1252", "ab\xC3", 3, 3, 3, 1, 2},
       {"empty", "", 0, 0, 0, 1, 0},
   };
@@ -126,6 +130,54 @@ TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
     EXPECT_EQ(Format(c.pattern, c.text), c.formatted);
   }
   EXPECT_EQ(Format("%*s|%5d", 4, kE, 7), "   " + kE + "|    7") << "numbers after a text keep their width";
+}
+
+// A character and the combining marks after it are one caret step of its own
+// columns: decomposed letters (as file names from some systems bring them),
+// Korean syllables of jamo and Japanese kana with their sound marks; a mark
+// with no character before it still takes a column. The generated tables
+// come from Unicode 14.
+TEST(TextCharsTest, ACharacterWithItsCombiningMarksIsOneStep) {
+  const std::string umlaut = "\xCC\x88";                              // U+0308
+  const std::string hangul = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // U+1112 U+1161 U+11AB
+  const std::string kana = "\xE3\x81\x8B\xE3\x82\x99";                // U+304B U+3099
+  const std::string joined = "\xF0\x9F\x91\xA8\xE2\x80\x8D";          // U+1F468 U+200D
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> starts;  // of the steps, and the end
+    std::size_t columns;
+  } cases[] = {
+      {"a decomposed letter", "Zu" + umlaut + "rich", {0, 1, 4, 5, 6, 7, 8}, 6},
+      {"two marks on one letter", "a" + umlaut + "\xCC\x81" "b", {0, 5, 6}, 2},
+      {"a mark that encloses", "1\xE2\x83\x9Dx", {0, 4, 5}, 2},
+      {"a variation selector", "\xE2\x98\x80\xEF\xB8\x8Fx", {0, 6, 7}, 2},
+      {"a syllable of jamo", hangul + "x", {0, 9, 10}, 3},
+      {"kana with its voiced sound mark", kana + "x", {0, 6, 7}, 3},
+      {"the zero-width joiner", joined + "x", {0, 7, 8}, 3},
+      {"a mark with no letter before it", umlaut + "ab", {0, 2, 3, 4}, 3},
+      {"Windows-1252: a byte a step", "Zu\xA8rich", {0, 1, 2, 3, 4, 5, 6, 7}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> forward{0};
+    for (std::size_t at = 0; at < c.text.size();) forward.push_back(at = NextCharacter(c.text, at));
+    EXPECT_EQ(forward, c.starts);
+    std::vector<std::size_t> backward{c.text.size()};
+    for (std::size_t at = c.text.size(); at > 0;) backward.insert(backward.begin(), at = PreviousCharacter(c.text, at));
+    EXPECT_EQ(backward, c.starts);
+    std::vector<std::size_t> steps;
+    for (const TCaretStep& step : CaretSteps(c.text)) steps.push_back(step.offset);
+    steps.push_back(c.text.size());
+    EXPECT_EQ(steps, c.starts);
+    EXPECT_EQ(TextColumns(c.text), c.columns);
+  }
+  EXPECT_EQ(PreviousCharacter("Zu" + umlaut + "rich", 2), 1u) << "from between the letter and its mark, to the letter";
+  EXPECT_EQ(CharacterColumns(U'\u0308'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u3099'), 0) << "a mark, though the East Asian Width calls it wide";
+  EXPECT_EQ(CharacterColumns(U'\u1161'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u200D'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u0903'), 1) << "a spacing mark takes its column";
 }
 
 }  // namespace
