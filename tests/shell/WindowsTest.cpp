@@ -174,6 +174,15 @@ class MorvapcWindows : public platform_test::WindowTest {
     EXPECT_TRUE(SaveSnapshot(control, (folder / name).string()));
   }
 
+  // The listing's Indent prompt as it opens on the indent 8.
+  static TGIntWrap IndentPrompt() {
+    TGIntWrap prompt;
+    prompt.Caption = "Indent value";
+    prompt.Min = 0;
+    prompt.Max = 20;
+    prompt.Value = 8;
+    return prompt;
+  }
   // The program started, its listing shown with one section.
   TListingF& ListingWithASection() {
     Start();
@@ -1017,11 +1026,7 @@ TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {
   const Case cases[] = {{"12", true, 12}, {"25", false, 8}, {"0", false, 0}};
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Case& c : cases) {
-    TGIntWrap prompt;
-    prompt.Caption = "Indent value";
-    prompt.Min = 0;
-    prompt.Max = 20;
-    prompt.Value = 8;
+    TGIntWrap prompt = IndentPrompt();
     std::string hint;
     std::int32_t shownValue = -1;
     later.Post([&] {
@@ -1537,11 +1542,7 @@ TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheF
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    TGIntWrap prompt;
-    prompt.Caption = "Indent value";
-    prompt.Min = 0;
-    prompt.Max = 20;
-    prompt.Value = 8;
+    TGIntWrap prompt = IndentPrompt();
     std::vector<std::string> texts;
     bool stayed = false;
     bool focusedAfter = false;
@@ -1646,11 +1647,7 @@ TEST_F(MorvapcWindows, EnterInTheIntegerPromptPressesOk) {
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TGIntWrap prompt;
-    prompt.Caption = "Indent value";
-    prompt.Min = 0;
-    prompt.Max = 20;
-    prompt.Value = 8;
+    TGIntWrap prompt = IndentPrompt();
     std::vector<std::string> texts;
     bool stayed = false;
     later.Post([&] {
