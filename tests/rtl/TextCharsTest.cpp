@@ -139,6 +139,7 @@ TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
 // come from Unicode 14.
 TEST(TextCharsTest, ACharacterWithItsCombiningMarksIsOneStep) {
   const std::string umlaut = "\xCC\x88";                              // U+0308
+  const std::string acute = "\xCC\x81";                               // U+0301
   const std::string hangul = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // U+1112 U+1161 U+11AB
   const std::string kana = "\xE3\x81\x8B\xE3\x82\x99";                // U+304B U+3099
   const std::string joined = "\xF0\x9F\x91\xA8\xE2\x80\x8D";          // U+1F468 U+200D
@@ -149,7 +150,7 @@ TEST(TextCharsTest, ACharacterWithItsCombiningMarksIsOneStep) {
     std::size_t columns;
   } cases[] = {
       {"a decomposed letter", "Zu" + umlaut + "rich", {0, 1, 4, 5, 6, 7, 8}, 6},
-      {"two marks on one letter", "a" + umlaut + "\xCC\x81" "b", {0, 5, 6}, 2},
+      {"two marks on one letter", "a" + umlaut + acute + "b", {0, 5, 6}, 2},
       {"a mark that encloses", "1\xE2\x83\x9Dx", {0, 4, 5}, 2},
       {"a variation selector", "\xE2\x98\x80\xEF\xB8\x8Fx", {0, 6, 7}, 2},
       {"a syllable of jamo", hangul + "x", {0, 9, 10}, 3},
