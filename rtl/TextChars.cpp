@@ -123,18 +123,48 @@ std::size_t CharactersLength(std::string_view text, std::size_t count) {
   return end;
 }
 
+namespace {
+
+// Whether the UTF-8 character at byte offset `at` is a combining mark, which
+// goes with the character before it (every one takes more than one byte).
+bool CombiningAt(std::string_view text, std::size_t at) {
+  char32_t u = 0;
+  return Utf8SequenceAt(text, at, u) > 1 && CharacterColumns(u) == 0;
+}
+
+// The start of the UTF-8 character that ends at byte offset `at` (> 0).
+std::size_t CodePointBefore(std::string_view text, std::size_t at) {
+  std::size_t before = at - 1;
+  while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+  return before;
+}
+
+TCaretStep StepAt(std::string_view text, std::size_t at) {
+  return Utf8StepAt([text](std::size_t i) { return text[i]; }, text.size(), at);
+}
+
+}  // namespace
+
+std::vector<TCaretStep> CaretSteps(std::string_view text) {
+  std::vector<TCaretStep> steps;
+  const bool utf8 = IsUtf8(text);
+  for (std::size_t at = 0; at < text.size();) {
+    steps.push_back(utf8 ? StepAt(text, at) : TCaretStep{at, 1, 1});
+    at += steps.back().length;
+  }
+  return steps;
+}
+
 std::size_t NextCharacter(std::string_view text, std::size_t at) {
   if (at >= text.size() || !IsUtf8(text)) return at + 1;
-  char32_t u;
-  const std::size_t length = Utf8SequenceAt(text, at, u);
-  return at + (length == 0 ? 1 : length);
+  return at + StepAt(text, at).length;
 }
 
 std::size_t PreviousCharacter(std::string_view text, std::size_t at) {
   if (at == 0) return 0;
   if (at > text.size() || !IsUtf8(text)) return at - 1;
-  std::size_t before = at - 1;
-  while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+  std::size_t before = CodePointBefore(text, at);
+  while (before > 0 && CombiningAt(text, before)) before = CodePointBefore(text, before);
   return before;
 }
 
@@ -159,7 +189,7 @@ std::u32string CodePoints(std::string_view text) {
 
 std::size_t TextColumns(std::string_view text) {
   std::size_t columns = 0;
-  for (const TCharacter& c : Characters(text)) columns += static_cast<std::size_t>(CharacterColumns(c.u));
+  for (const TCaretStep& step : CaretSteps(text)) columns += static_cast<std::size_t>(step.columns);
   return columns;
 }
 

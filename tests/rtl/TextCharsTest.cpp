@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rtl/Format.h"
 #include "rtl/TextChars.h"
@@ -158,6 +159,7 @@ TEST(TextCharsTest, ShownTextHasItsControlsMadeVisibleAndTakesTheColumnsShown) {
       {"Windows-1252 letters 0x80 to 0x9F stay", "\x80\x9B\x8A", "", 3},
       {"unassigned Windows-1252 bytes stand for C1 controls", "a\x81\x9D", "a\\x81\\x9D", 9},
       {"Windows-1252 beside UTF-8 in one line", "Gen\xE8ve " + kE, "", 8},
+      {"a combining accent takes no column", "Zu\xCC\x88rich", "", 6},
       {"a byte-order mark", "\xEF\xBB\xBFx", "\\xEF\\xBB\\xBFx", 13},
       {"a malformed sequence is two Windows-1252 letters", "\xC0\x9B", "", 2},
       {"empty", "", "", 0},
@@ -188,6 +190,8 @@ TEST(TextCharsTest, CutsAndPadsByDisplayColumns) {
       {"a control byte is not split from its \\xHH", "ab\x1B", 5, 2, "ab\x1B"},
       {"a control byte that fits", "ab\x1B", 7, 3, " ab\x1B"},
       {"Windows-1252 a byte a column", "Z\xFCrich", 3, 3, "Z\xFCrich"},
+      {"an accent is not cut from its letter", "Zu\xCC\x88rich", 2, 4, "Zu\xCC\x88rich"},
+      {"an accent padded as no column", "Zu\xCC\x88rich", 8, 8, "  Zu\xCC\x88rich"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +199,55 @@ TEST(TextCharsTest, CutsAndPadsByDisplayColumns) {
     EXPECT_EQ(PadToColumns(c.text, c.columns, true), c.right);
   }
   EXPECT_EQ(PadToColumns(kIdeograph, 5, false), kIdeograph + "   ");
+}
+
+// A character and the combining marks after it are one caret step of its own
+// columns: decomposed letters (as file names from some systems bring them),
+// Korean syllables of jamo and Japanese kana with their sound marks; a mark
+// with no character before it still takes a column. The generated tables
+// come from Unicode 14.
+TEST(TextCharsTest, ACharacterWithItsCombiningMarksIsOneStep) {
+  const std::string umlaut = "\xCC\x88";                              // U+0308
+  const std::string acute = "\xCC\x81";                               // U+0301
+  const std::string hangul = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // U+1112 U+1161 U+11AB
+  const std::string kana = "\xE3\x81\x8B\xE3\x82\x99";                // U+304B U+3099
+  const std::string joined = "\xF0\x9F\x91\xA8\xE2\x80\x8D";          // U+1F468 U+200D
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> starts;  // of the steps, and the end
+    std::size_t columns;
+  } cases[] = {
+      {"a decomposed letter", "Zu" + umlaut + "rich", {0, 1, 4, 5, 6, 7, 8}, 6},
+      {"two marks on one letter", "a" + umlaut + acute + "b", {0, 5, 6}, 2},
+      {"a mark that encloses", "1\xE2\x83\x9Dx", {0, 4, 5}, 2},
+      {"a variation selector", "\xE2\x98\x80\xEF\xB8\x8Fx", {0, 6, 7}, 2},
+      {"a syllable of jamo", hangul + "x", {0, 9, 10}, 3},
+      {"kana with its voiced sound mark", kana + "x", {0, 6, 7}, 3},
+      {"the zero-width joiner", joined + "x", {0, 7, 8}, 3},
+      {"a mark with no letter before it", umlaut + "ab", {0, 2, 3, 4}, 3},
+      {"Windows-1252: a byte a step", "Zu\xA8rich", {0, 1, 2, 3, 4, 5, 6, 7}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> forward{0};
+    for (std::size_t at = 0; at < c.text.size();) forward.push_back(at = NextCharacter(c.text, at));
+    EXPECT_EQ(forward, c.starts);
+    std::vector<std::size_t> backward{c.text.size()};
+    for (std::size_t at = c.text.size(); at > 0;) backward.insert(backward.begin(), at = PreviousCharacter(c.text, at));
+    EXPECT_EQ(backward, c.starts);
+    std::vector<std::size_t> steps;
+    for (const TCaretStep& step : CaretSteps(c.text)) steps.push_back(step.offset);
+    steps.push_back(c.text.size());
+    EXPECT_EQ(steps, c.starts);
+    EXPECT_EQ(TextColumns(c.text), c.columns);
+  }
+  EXPECT_EQ(PreviousCharacter("Zu" + umlaut + "rich", 2), 1u) << "from between the letter and its mark, to the letter";
+  EXPECT_EQ(CharacterColumns(U'\u0308'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u3099'), 0) << "a mark, though the East Asian Width calls it wide";
+  EXPECT_EQ(CharacterColumns(U'\u1161'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u200D'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u0903'), 1) << "a spacing mark takes its column";
 }
 
 }  // namespace

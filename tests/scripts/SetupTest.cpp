@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,30 @@ TEST_F(SetupTest, GivesUpNamingTheHolderWhenTheLockIsHeldBeyondItsLimit) {
   EXPECT_TRUE(Says("after 2 seconds; giving up")) << Output();
   EXPECT_TRUE(Says("Could not get lock")) << Output() << "apt-get's own message follows";
   EXPECT_EQ(status, 100) << Output();
+}
+
+// It says in one line what it found: every package present, and nothing
+// else; or how many of them it installs, and which.
+TEST_F(SetupTest, SaysInOneLineWhatItFound) {
+  WriteTool(folder / "tools", "dpkg-query", "echo 'install ok installed'");
+  Start(2);
+  ASSERT_TRUE(Ended()) << Output();
+  EXPECT_EQ(status, 0) << Output();
+  EXPECT_TRUE(std::regex_match(Output(), std::regex("setup: all [0-9]+ packages the build needs are installed\n")))
+      << Output();
+
+  fs::remove(folder / "out.txt");
+  status = -1;
+  WriteTool(folder / "tools", "dpkg-query", "exit 1");
+  Start(2);
+  ASSERT_TRUE(Ended()) << Output();
+  const std::string first = Output().substr(0, Output().find('\n'));
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_match(first, counts,
+                               std::regex("setup: installing ([0-9]+) of the ([0-9]+) packages the build needs: "
+                                          "g\\+\\+ cmake .*")))
+      << Output();
+  EXPECT_EQ(counts[1], counts[2]) << "none is installed";
 }
 
 }  // namespace

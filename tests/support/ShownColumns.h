@@ -38,8 +38,10 @@ inline std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
 }
 
 // The columns a terminal gives the characters the tests use: two for the
-// Chinese ideographs and the emoji, one for any other.
+// Chinese ideographs and the emoji, none for the combining accents, one for
+// any other.
 inline std::size_t Columns(char32_t u) {
+  if (u >= 0x0300 && u <= 0x036F) return 0;
   return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x1F300 && u <= 0x1FAFF) ? 2 : 1;
 }
 

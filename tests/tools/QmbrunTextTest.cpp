@@ -147,12 +147,12 @@ std::vector<TTable> TablesOf(const std::vector<std::string>& lines) {
   return tables;
 }
 
-// Chinese and emoji labels take two columns a letter on the terminal and in
-// the listing window: OUTPUT pads by those columns, so its bars and values
-// stand in line.
+// Chinese and emoji labels take two columns a letter on the terminal and in the
+// listing window, a combining accent none: OUTPUT pads by those columns, so its
+// bars and values stand in line.
 TEST(QmbrunText, OutputsTablesKeepChineseAndEmojiLabelsInLine) {
   const std::string rows =
-      "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x Z\xC3\xBCrich \xE9\x95\xBF\xE9\xA2\x88\xE9\xB9\xBF\xF0\x9F\xA6\x92";
+      "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80x Zu\xCC\x88rich \xE9\x95\xBF\xE9\xA2\x88\xE9\xB9\xBF\xF0\x9F\xA6\x92";
   const fs::path folder = qmbtest::FreshFolder("tools/qmbrun-text/wide");
   WriteFile(folder / "wide.qmx", "1 4L 3L 0\r\n" + rows +
                                      "\r\n"
