@@ -60,11 +60,17 @@ void WarnLeftAlone(const std::string& path, const std::string& why) {
 // The file's lines; nothing when it is left alone (WarnLeftAlone). Reading a
 // device or a pipe could block the program's start or never end, so only a
 // regular file (a link to one included) is read, with the line limit of the
-// system's other readers.
+// system's other readers. A file whose status cannot be read for any reason
+// but "no such file" (an input/output error) is left alone too: taken for a
+// missing file, it would be replaced by one holding only the keys written now.
 std::optional<IniFile> LoadIfUsable(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return IniFile::FromText({});
+  if (status.type() == std::filesystem::file_type::not_found) return IniFile::FromText({});
+  if (error) {
+    WarnLeftAlone(path, "cannot be examined (" + error.message() + ")");
+    return std::nullopt;
+  }
   if (!std::filesystem::is_regular_file(status)) {
     WarnLeftAlone(path, "is not a regular file");
     return std::nullopt;

@@ -265,8 +265,10 @@ class RecordedWarnings : public plat::MessageBoxes {
 
 // A settings file that is no regular file (a pipe would hold the start until
 // some program wrote into it; a link to a device without end would fill the
-// memory) or that holds a line beyond the readers' limit is neither read nor
-// written: the defaults apply, one warning names it, and it stays as it was.
+// memory), that holds a line beyond the readers' limit or whose status cannot
+// be read (taken for a missing file, it would be replaced by the keys written
+// at exit alone) is neither read nor written: the defaults apply, one warning
+// names it, and it stays as it was.
 TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
   namespace fs = std::filesystem;
   const std::string tooLong = "[Config]\r\nFileFormat=12.5e\r\nEditor=" + std::string(1u << 24, 'x') + "\r\n";
@@ -281,6 +283,8 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
        "is not a regular file"},
       {"a line beyond the limit", [&](const fs::path& ini) { WriteIni(ini, tooLong); },
        "has a line of more than 16777216 characters"},
+      {"a status that cannot be read", [](const fs::path& ini) { fs::create_symlink(ini.filename(), ini); },
+       "cannot be examined (Too many levels of symbolic links)"},
   };
   for (const Case& c : cases) {
     TempSettings settings;
