@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/RScript.h"
+#include "bench/BenchMain.h"
 #include "modules/clustering/sahnClustering.h"
 
 namespace {
@@ -208,29 +209,10 @@ void BM_SahnUpgmaPeers(benchmark::State& state) {
   state.SetLabel(missing);
 }
 
-// The sizes from "--sizes=N,N,..." (taken out of the arguments), else
-// 1,000, 2,000 and 4,000.
-std::vector<std::int64_t> SizesFrom(int& argc, char** argv) {
-  std::vector<std::int64_t> sizes;
-  const std::string flag = "--sizes=";
-  int kept = 0;
-  for (int a = 0; a < argc; ++a) {
-    const std::string argument = argv[a];
-    if (argument.rfind(flag, 0) != 0) {
-      argv[kept++] = argv[a];
-      continue;
-    }
-    std::istringstream list(argument.substr(flag.size()));
-    for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoll(size));
-  }
-  argc = kept;
-  return sizes.empty() ? std::vector<std::int64_t>{1000, 2000, 4000} : sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::int64_t> sizes = SizesFrom(argc, argv);
+  const std::vector<std::int64_t> sizes = SizesFrom(argc, argv, {1000, 2000, 4000});
   for (std::int64_t n : sizes) {
     benchmark::RegisterBenchmark("BM_SahnUpgma", BM_SahnUpgma)
         ->Arg(n)
@@ -246,9 +228,5 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }

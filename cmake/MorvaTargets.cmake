@@ -24,7 +24,8 @@ endfunction()
 
 # morva_test(NAME SOURCES ... [DEPS ...] [ENV ...])
 # Builds one GoogleTest program and registers it with CTest; the program runs
-# in the build folder so that test artefacts land under test-artefacts/.
+# in the build folder, and writes what it makes in a folder of its run's own
+# under test-artefacts/ (tests/support/ArtefactFolder.h).
 function(morva_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -38,8 +39,9 @@ function(morva_test name)
 endfunction()
 
 # morva_test_environment(TEST ENV): the test's environment, with what every
-# test program needs in this build.
+# test program needs in this build: its name, which names its artefacts' folder.
 function(morva_test_environment test environment)
+  list(APPEND environment "MORVA_TEST_NAME=${test}")
   if(MORVA_SANITIZE)
     # The leak checker guesses the size of a loaded plugin's thread-local block
     # (the print support's) from an allocator header that is not glibc's, and

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "matrix/Constu.h"
+#include "matrix/MatrixFiles.h"
 #include "matrix/MatrixWords.h"
 #include "rtl/Convert.h"
 
@@ -60,6 +61,18 @@ void CheckHeaderShape(const TEdHeader& h) {
   if (square && h.rows != h.cols) throw E_Morvapc("Number of rows and columns\n must be equal");
   if (IsTreeType(h.type) && h.cols != 2) throw E_Morvapc("Number of columns\nmust equal 2");
   CheckMatrixSize(h.type, h.rows, h.cols);
+}
+
+// The header as the analysis program's reader takes it, to measure its body
+// against the file by the same rule before the editor takes room for it.
+TMatrixHeader MeasuredHeader(const TEdHeader& h) {
+  TMatrixHeader measured;
+  measured.type = h.type;
+  measured.rows = h.rows;
+  measured.cols = h.cols;
+  measured.rowLabelCode = h.rowLabelCode;
+  measured.colLabelCode = h.colLabelFlag ? lcBlock : lcNone;
+  return measured;
 }
 
 // A block of `count` words read into cells (r0 + k*dr, c0 + k*dc), k = 0 .. count-1.
@@ -208,6 +221,7 @@ void EdReadMatrixHeader(rtl::TextReader& f, rtl::StringList& comments, TEdHeader
     h.missingValue = HeaderInteger(w[4], "Bad code given for missing values: ");
   }
   CheckHeaderShape(h);
+  RefuseBodyBeyondFile(f, MeasuredHeader(h));
 }
 
 std::vector<std::unique_ptr<TMatrixStr>> ReadEditorMatrices(rtl::TextReader& f) {

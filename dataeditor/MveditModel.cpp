@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "dataeditor/EdReader.h"
 #include "dataeditor/EdWriter.h"
@@ -12,6 +14,7 @@
 #include "platform/CommonDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/DisplayText.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "rtl/Convert.h"
 #include "rtl/Exception.h"
@@ -39,9 +42,11 @@ const char* const kProgramFilter = "Programs|*|Exec. files|*.EXE;*.COM;*.BAT";
 const char* const kDefaultAltEditor = "xdg-open";
 const char* const kDefaultProgramDir = "/usr/bin";
 
+const char* const kSettingsFile = "morva.ini";
+
 TProfile2 Settings(const char* entry) {
   TProfile2 profile;
-  profile.FileName = "morva.ini";
+  profile.FileName = kSettingsFile;
   profile.Section = "Mvedit";
   profile.Entry = entry;
   return profile;
@@ -53,11 +58,14 @@ std::string ReadSetting(const char* entry, const std::string& defaultText) {
   return profile.Text();
 }
 
-// The settings are a convenience: one that cannot be written is reported, and
-// the command that wrote it (a save, an open, closing the window) goes on.
-void WriteSetting(const char* entry, const std::string& text) {
+// The settings are a convenience: keys that cannot be written are reported,
+// and the command that wrote them (a save, an open, closing the window) goes
+// on. The keys of one command go into the file in one write.
+void WriteSettings(std::initializer_list<std::pair<const char*, std::string>> keys) {
   try {
-    Settings(entry).SetText(text);
+    plat::ProfileUpdate update{kSettingsFile};
+    for (const auto& [entry, text] : keys) Settings(entry).SetText(text);
+    update.Commit();
   } catch (const rtl::EInOutError& e) {
     plat::ShowErrorMessage(e.what());
   }
@@ -406,7 +414,7 @@ void TMveditModel::NewFile() {
 void TMveditModel::RememberDirectoryOf(const std::string& fileName) {
   Directory = fs::path(fileName).parent_path().string();
   NormalizeDirectory(Directory);
-  WriteSetting("Directory", Directory);
+  WriteSettings({{"Directory", Directory}});
 }
 
 std::string TMveditModel::StartFolder() const {
@@ -454,8 +462,7 @@ bool TMveditModel::SaveFileAsCommand() {
 }
 
 bool TMveditModel::CloseQuery() {
-  WriteSetting("FontFace", FontFace);
-  WriteSetting("FontSize", std::to_string(FontSize));
+  WriteSettings({{"FontFace", FontFace}, {"FontSize", std::to_string(FontSize)}});
   return ConfirmSaveChanges();
 }
 
@@ -732,7 +739,7 @@ void TMveditModel::ChooseAltEditor() {
   }
   if (!plat::CommonDialogs().OpenFile(request)) return;
   AltEditor = request.fileName;
-  WriteSetting("AltEditor", AltEditor);
+  WriteSettings({{"AltEditor", AltEditor}});
 }
 
 bool TMveditModel::ChooseFont() {

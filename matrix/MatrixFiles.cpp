@@ -191,9 +191,37 @@ std::string ListAllowedTypes(TMatrixTypeSet allowed) {
 
 namespace {
 
+// The words a body must hold after its header: its label blocks and its
+// values, as the readers take them (the labels of a "B" or "E" row aside:
+// a file stored by columns has none).
+std::uint64_t LeastBodyWords(const TMatrixHeader& h) {
+  const auto rows = static_cast<std::uint64_t>(h.rows);
+  const auto cols = static_cast<std::uint64_t>(h.cols);
+  const auto block = [](int code, std::uint64_t count) { return code == lcBlock ? count : 0; };
+  switch (h.type) {
+    case mtRectangular: return block(h.rowLabelCode, rows) + block(h.colLabelCode, cols) + rows * cols;
+    case mtDissimilarity:
+    case mtSimilarity: return block(h.rowLabelCode, rows) + rows * (rows + 1) / 2;
+    case mtDiagonal: return block(h.rowLabelCode, rows) + rows;
+    // A tree names each OTU once, in rows or in parenthesis notation.
+    case mtTreeDissimilarity:
+    case mtTreeSimilarity: return block(h.rowLabelCode, rows) + block(h.colLabelCode, cols) + rows;
+    // Each edge is a line of i, j and the value; the column labels name them.
+    case mtGraphDissimilarity:
+    case mtGraphSimilarity: return block(h.rowLabelCode, rows) + block(h.colLabelCode, 3) + 3 * cols;
+    default: return 0;
+  }
+}
+
+// Bodies of up to this many words are not measured against the file: their
+// room is small (some megabytes, taken as the values come), a module's own
+// refusal of their size comes first, and a file cut short gets the body
+// reader's message, which names the value it lacks.
+constexpr std::uint64_t kUnmeasuredBodyWords = std::uint64_t{1} << 20;
+
 // The header line read, parsed and checked, then listed when asked for.
-void TakeMatrixHeader(const std::string& line, const rtl::StringList* comments, TMatrixHeader& header, bool list,
-                      TMatrixTypeSet allowed) {
+void TakeMatrixHeader(rtl::TextReader& f, const std::string& line, const rtl::StringList* comments,
+                      TMatrixHeader& header, bool list, TMatrixTypeSet allowed) {
   std::array<std::string_view, 5> words{};
   std::size_t pos = 0;
   for (std::string_view& word : words) word = NextMatrixWord(line, pos);
@@ -227,14 +255,15 @@ void TakeMatrixHeader(const std::string& line, const rtl::StringList* comments, 
     header.missingValue = *missingValue;
   }
 
+  RefuseBodyBeyondFile(f, header);
   if (list) ListHeader(comments, header);
 }
 
 // The header line taken as TakeMatrixHeader does; its errors name the line.
-void TakeMatrixHeaderOnLine(const std::string& line, long lineNumber, const rtl::StringList* comments,
-                            TMatrixHeader& header, bool list, TMatrixTypeSet allowed) {
+void TakeMatrixHeaderOnLine(rtl::TextReader& f, const std::string& line, long lineNumber,
+                            const rtl::StringList* comments, TMatrixHeader& header, bool list, TMatrixTypeSet allowed) {
   try {
-    TakeMatrixHeader(line, comments, header, list, allowed);
+    TakeMatrixHeader(f, line, comments, header, list, allowed);
   } catch (const E_Morvapc& error) {
     Refuse(error.what() + std::string("\nMatrix header on line ") + rtl::IntToStr(lineNumber) + " of input file.");
   }
@@ -248,13 +277,22 @@ void TakeMatrixHeaderOnLine(const std::string& line, long lineNumber, const rtl:
 
 }  // namespace
 
+// Every word takes a character, and a separator parts it from the next. An
+// input without a known size (a pipe) is read ahead as far as the line limit.
+void RefuseBodyBeyondFile(rtl::TextReader& f, const TMatrixHeader& h) {
+  const std::uint64_t words = LeastBodyWords(h);
+  if (words <= kUnmeasuredBodyWords || f.HasAtLeast(2 * words - 1, kMatrixLineLimit)) return;
+  Refuse(rtl::Format("Matrix header gives a size (%d by %d) that the rest of the input file cannot hold.", h.rows,
+                     h.cols));
+}
+
 bool ReadMatrixHeader(rtl::TextReader& f, std::unique_ptr<rtl::StringList>& comments, TMatrixHeader& header, bool list,
                       TMatrixTypeSet allowed) {
   comments.reset();
   header = TMatrixHeader{};
   const THeaderLine line = ReadHeaderLine(f, comments);
   if (line.missing != nullptr) RefuseMissingHeader(line.missing, f.LineNumber());
-  TakeMatrixHeaderOnLine(line.text, f.LineNumber(), comments.get(), header, list, allowed);
+  TakeMatrixHeaderOnLine(f, line.text, f.LineNumber(), comments.get(), header, list, allowed);
   return true;
 }
 
@@ -264,7 +302,7 @@ bool ReadMatrixHeaderOrEnd(rtl::TextReader& f, std::unique_ptr<rtl::StringList>&
   header = TMatrixHeader{};
   const THeaderLine line = ReadHeaderLine(f, comments);
   if (line.missing != nullptr) return false;
-  TakeMatrixHeaderOnLine(line.text, f.LineNumber(), comments.get(), header, list, allowed);
+  TakeMatrixHeaderOnLine(f, line.text, f.LineNumber(), comments.get(), header, list, allowed);
   return true;
 }
 

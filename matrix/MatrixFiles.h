@@ -84,6 +84,12 @@ bool ReadMatrixHeader(rtl::TextReader& f, std::unique_ptr<rtl::StringList>& comm
 bool ReadMatrixHeaderOrEnd(rtl::TextReader& f, std::unique_ptr<rtl::StringList>& comments, TMatrixHeader& header,
                            bool list, TMatrixTypeSet allowed);
 
+// Refuses a header whose body the rest of the file cannot hold, before room
+// is taken for it: E_Morvapc "Matrix header gives a size (<rows> by <cols>)
+// that the rest of the input file cannot hold." ReadMatrixHeader calls it, and
+// every other reader of matrix headers (the data editor's) does too.
+void RefuseBodyBeyondFile(rtl::TextReader& f, const TMatrixHeader& header);
+
 // Refuses a matrix with nothing to compute on, for the modules that need
 // values: no rows, or no columns. Trees and graphs are measured by their
 // OTUs (the rows) alone: a tree's column count is not read, and a graph may

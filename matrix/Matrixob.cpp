@@ -114,7 +114,7 @@ void Label_mx::PutLabel(std::int32_t i, std::string_view s) {
   label.length = static_cast<std::uint8_t>(text.size());
   std::memcpy(label.text, text.data(), text.size());
   Put(i - 1, &label);
-  width_ = std::max(width_, static_cast<std::int32_t>(rtl::CharacterCount(text)));
+  width_ = std::max(width_, static_cast<std::int32_t>(rtl::DisplayColumns(text)));
 }
 
 void Label_mx::SetDefaultLabels(std::string_view prefix) {
@@ -125,9 +125,8 @@ std::string Label_mx::GetFixedWidthLabel(std::int32_t i, std::int32_t w) const {
   std::string label = GetLabel(i);
   if (w <= 0) return label;
   const auto width = static_cast<std::size_t>(w);
-  label.resize(rtl::CharactersLength(label, width));
-  label.append(width - std::min(width, rtl::CharacterCount(label)), ' ');
-  return label;
+  label.resize(rtl::DisplayColumnsPrefixLength(label, width));
+  return rtl::PadToColumns(label, width, false);
 }
 
 void Label_mx::CopyTo(Label_mx& dest) const {

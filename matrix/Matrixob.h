@@ -82,7 +82,8 @@ class Label_mx : public TUtLArray {
 
   std::int32_t n() const { return n_; }
   bool HasStorage() const { return n_ > 0; }
-  // Length in characters of the widest label stored.
+  // The display columns of the widest label stored (rtl::DisplayColumns: an
+  // ideograph takes two, a control byte the four of its "\xHH").
   std::int32_t GetWidth() const { return width_; }
 
   std::string GetLabel(std::int32_t i) const;
@@ -90,7 +91,7 @@ class Label_mx : public TUtLArray {
   void PutLabel(std::int32_t i, std::string_view s);
   // Label k := prefix followed by k, for k = 1 .. n.
   void SetDefaultLabels(std::string_view prefix);
-  // Label i cut or padded with blanks to w characters (unchanged when w <= 0).
+  // Label i cut or padded with blanks to w display columns (unchanged when w <= 0).
   std::string GetFixedWidthLabel(std::int32_t i, std::int32_t w) const;
   // Copies every label (or its number, without storage) to dest.
   void CopyTo(Label_mx& dest) const;

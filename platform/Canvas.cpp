@@ -46,12 +46,11 @@ void Canvas::TextOutCells(int x, int y, std::string_view text, int cellWidth) {
     return;
   }
   int column = 0;
-  for (const rtl::TCharacter& c : rtl::Characters(text)) {
-    const std::string_view character = text.substr(c.offset, c.length);
-    const int columns = rtl::CharacterColumns(c.u);
-    const int spare = columns > 1 ? (columns * cellWidth - TextWidth(character)) / 2 : 0;
+  for (const rtl::TCaretStep& step : rtl::CaretSteps(text)) {
+    const std::string_view character = text.substr(step.offset, step.length);
+    const int spare = step.columns > 1 ? (step.columns * cellWidth - TextWidth(character)) / 2 : 0;
     TextOut(x + column * cellWidth + spare, y, character);
-    column += columns;
+    column += step.columns;
   }
 }
 

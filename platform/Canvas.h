@@ -164,9 +164,9 @@ class Canvas {
   // As TextOut, cut to the rectangle.
   virtual void TextRect(const Rect& r, int x, int y, std::string_view text) = 0;
   // As TextOut, on a fixed-pitch grid of cells cellWidth wide that starts at
-  // x, whatever the font's own advances: each character in the cells after
-  // those of the characters before it, a wide one (rtl::CharacterColumns)
-  // centred in its two cells.
+  // x, whatever the font's own advances: each character, with the combining
+  // marks it bears (a caret step, rtl/TextChars.h), in the cells after those
+  // of the characters before it, a wide one centred in its two cells.
   virtual void TextOutCells(int x, int y, std::string_view text, int cellWidth);
   // A title on one line in `r`: centred across it, at its top, cut to it. An
   // '&' is not shown and underlines the character after it; "&&" shows one '&'.

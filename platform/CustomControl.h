@@ -88,6 +88,11 @@ class CustomControl : public Control {
   void SetDoubleClicks(bool on);
   // With tabs wanted, Tab reaches KeyDown instead of moving the focus.
   void SetWantTabs(bool want);
+  // With dialog keys left to the form, Enter and Escape press the form's
+  // default and cancel buttons (Button::SetDefault, SetCancel), as they do
+  // from a standard one-line edit, and reach this control only when the form
+  // has no such button.
+  void SetDialogKeysToForm(bool toForm);
   // A control that is no tab stop takes the focus neither from Tab nor from a
   // click; SetFocus still gives it. Custom controls are tab stops when made.
   void SetTabStop(bool tabStop);

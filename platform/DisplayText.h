@@ -12,16 +12,16 @@
 
 namespace plat {
 
-using rtl::IsUtf8;
 using rtl::CharacterPrefixLength;
+using rtl::IsUtf8;
 
 // The text as shown, in UTF-8 and in UTF-16.
 std::string DisplayUtf8(std::string_view bytes);
 std::u16string DisplayUtf16(std::string_view bytes);
 
-// A message as shown to the user: printable characters and line breaks (LF or
-// CR LF) as they are, every byte of any other character (control characters, a byte-order mark, bytes the code
-// page leaves unassigned) as \xHH, so nothing unexpected reaches the screen raw.
+// A message as shown to the user: its control characters made visible by the
+// rule every shown text follows (rtl::VisibleText), so nothing unexpected
+// reaches the screen raw.
 std::string EscapeUnexpected(std::string_view message);
 
 }  // namespace plat

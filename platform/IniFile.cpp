@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -51,18 +52,25 @@ std::string KeyLine(std::string_view key, std::string_view value) {
 void WarnLeftAlone(const std::string& path, const std::string& why) {
   static std::set<std::string> warned;
   if (!warned.insert(path).second) return;
-  const std::string text = "Settings file " + why + ": " + path + "\nIt is neither read nor written; the defaults apply.";
+  const std::string text =
+      "Settings file " + why + ": " + path + "\nIt is neither read nor written; the defaults apply.";
   if (!ShowMessageIfPossible(text, MsgKind::Warning)) std::fprintf(stderr, "warning: %s\n", text.c_str());
 }
 
 // The file's lines; nothing when it is left alone (WarnLeftAlone). Reading a
 // device or a pipe could block the program's start or never end, so only a
 // regular file (a link to one included) is read, with the line limit of the
-// system's other readers.
+// system's other readers. A file whose status cannot be read for any reason
+// but "no such file" (an input/output error) is left alone too: taken for a
+// missing file, it would be replaced by one holding only the keys written now.
 std::optional<IniFile> LoadIfUsable(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return IniFile::FromText({});
+  if (status.type() == std::filesystem::file_type::not_found) return IniFile::FromText({});
+  if (error) {
+    WarnLeftAlone(path, "cannot be examined (" + error.message() + ")");
+    return std::nullopt;
+  }
   if (!std::filesystem::is_regular_file(status)) {
     WarnLeftAlone(path, "is not a regular file");
     return std::nullopt;
@@ -90,6 +98,39 @@ void Save(const IniFile& ini, const std::string& path) {
   rtl::TextWriter writer(path);
   for (const std::string& line : ini.Lines()) writer.WriteLine(line);
   writer.Close();
+}
+
+// One key to set (or, without a value, to remove).
+struct KeyWrite {
+  std::string section;
+  std::string key;
+  std::optional<std::string> value;
+};
+
+// The keys held by the profile updates that live, by the file's path.
+std::map<std::string, std::vector<KeyWrite>>& HeldUpdates() {
+  static std::map<std::string, std::vector<KeyWrite>> held;
+  return held;
+}
+
+void SetKeys(IniFile& ini, const std::vector<KeyWrite>& writes) {
+  for (const KeyWrite& write : writes) {
+    if (write.value) {
+      ini.Write(write.section, write.key, *write.value);
+    } else {
+      ini.Remove(write.section, write.key);
+    }
+  }
+}
+
+// Reads the file, sets the keys and replaces it once, unless they change
+// nothing or the file is left alone.
+void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+  std::optional<IniFile> ini = LoadIfUsable(path);
+  if (!ini) return;
+  const std::vector<std::string> before = ini->Lines();
+  SetKeys(*ini, writes);
+  if (ini->Lines() != before) Save(*ini, path);
 }
 
 }  // namespace
@@ -120,7 +161,11 @@ IniFile IniFile::FromLines(std::vector<std::string> lines) {
 }
 
 IniFile ReadProfileFile(const std::string& fileName) {
-  return LoadIfUsable(ProfilePath(fileName)).value_or(IniFile::FromText({}));
+  const std::string path = ProfilePath(fileName);
+  std::optional<IniFile> ini = LoadIfUsable(path);
+  if (!ini) return IniFile::FromText({});
+  if (const auto held = HeldUpdates().find(path); held != HeldUpdates().end()) SetKeys(*ini, held->second);
+  return std::move(*ini);
 }
 
 std::optional<IniFile::Range> IniFile::FindSection(std::string_view section) const {
@@ -185,16 +230,27 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::optional<std::string_view> value) {
   const std::string path = ProfilePath(fileName);
-  std::optional<IniFile> loaded = LoadIfUsable(path);
-  if (!loaded) return;
-  IniFile& ini = *loaded;
-  if (value) {
-    ini.Write(section, key, *value);
-  } else {
-    if (!ini.Read(section, key)) return;
-    ini.Remove(section, key);
+  KeyWrite write{std::string(section), std::string(key), std::nullopt};
+  if (value) write.value = std::string(*value);
+  if (const auto held = HeldUpdates().find(path); held != HeldUpdates().end()) {
+    held->second.push_back(std::move(write));
+    return;
   }
-  Save(ini, path);
+  SaveKeys(path, {write});
+}
+
+ProfileUpdate::ProfileUpdate(const std::string& fileName)
+    : path_(ProfilePath(fileName)), first_(HeldUpdates().try_emplace(path_).second) {}
+
+ProfileUpdate::~ProfileUpdate() {
+  if (first_) HeldUpdates().erase(path_);
+}
+
+void ProfileUpdate::Commit() {
+  if (!first_) return;
+  const auto held = HeldUpdates().extract(path_);
+  first_ = false;
+  SaveKeys(path_, held.mapped());
 }
 
 }  // namespace plat

@@ -60,8 +60,33 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 // nothing as the value removes the key. A file left alone (ReadProfileFile)
 // stays as it is. The file is replaced as a whole only
 // once its new text is written, so a failed write (rtl::EInOutError) leaves the
-// old file as it was.
+// old file as it was. While a ProfileUpdate of the file lives, the key is
+// only held for its Commit.
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::optional<std::string_view> value);
+
+// Saves of several keys as one write. While an update of a profile file lives,
+// WriteProfileString holds the keys given for that file, and ReadProfileFile
+// and ReadProfileString see them; Commit reads the file, sets every key held
+// and replaces the file once, so a program stopped in the middle of the save
+// leaves the file with all of the keys or none. Dropped without Commit (a
+// save that failed half way), the keys held are forgotten and the file stays
+// as it was. An update made while the file already has one joins it: only
+// the first one's Commit writes.
+class ProfileUpdate {
+ public:
+  explicit ProfileUpdate(const std::string& fileName);
+  ~ProfileUpdate();
+  ProfileUpdate(const ProfileUpdate&) = delete;
+  ProfileUpdate& operator=(const ProfileUpdate&) = delete;
+
+  // Writes the keys held (nothing when they change nothing); a failed write
+  // raises rtl::EInOutError and leaves the old file. The update ends either way.
+  void Commit();
+
+ private:
+  std::string path_;
+  bool first_;
+};
 
 }  // namespace plat

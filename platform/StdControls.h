@@ -31,7 +31,11 @@ class Button : public Control {
   void SetKind(ButtonKind kind);
   void SetGlyphResource(const std::string& resourceName);
   void SetModalResult(ModalResult result) { modalResult_ = result; }
+  // A default button is clicked by the Enter key on its form, unless another
+  // button has the focus (that one is) or the control with the focus takes
+  // Enter itself.
   void SetDefault(bool isDefault);
+  bool IsDefault() const;
   // A cancel button is clicked by the Escape key anywhere on its form.
   void SetCancel(bool isCancel);
   bool IsCancel() const { return cancel_; }

@@ -258,9 +258,10 @@ class Formatter {
     if (i >= pattern_.size()) Fail();
     char type = pattern_[i] | 0x20;  // types are case-insensitive
     size_t start = out_.size();
-    textExtra_ = 0;
     Convert(type, precision);
-    Pad(start, width, left);
+    // Numbers are plain ASCII; a text takes the columns it is shown in.
+    const std::string_view converted = std::string_view(out_).substr(start);
+    Pad(start, type == 's' ? DisplayColumns(converted) : converted.size(), width, left);
     return i + 1;
   }
 
@@ -299,7 +300,6 @@ class Formatter {
           std::string_view t = a.AsText();
           if (precision >= 0) t = t.substr(0, CharactersLength(t, static_cast<size_t>(precision)));
           out_.append(t);
-          textExtra_ = t.size() - CharacterCount(t);
         }
         return;
       case 'f':
@@ -321,9 +321,9 @@ class Formatter {
     return precision == 0 ? 1 : precision;
   }
 
-  // Widths count characters: a UTF-8 letter is one column, not two or three.
-  void Pad(size_t start, int width, bool left) {
-    size_t len = out_.size() - start - textExtra_;
+  // Widths count the columns of what is shown (rtl::DisplayColumns): a UTF-8
+  // letter one, not two or three; an ideograph two; a control byte its "\xHH".
+  void Pad(size_t start, size_t len, int width, bool left) {
     if (width < 0 || len >= static_cast<size_t>(width)) return;
     size_t fill = width - len;
     if (left)
@@ -339,7 +339,6 @@ class Formatter {
   const FormatArg* args_;
   size_t argCount_;
   size_t next_ = 0;
-  size_t textExtra_ = 0;  // bytes beyond one per character of the text just converted
   std::string_view literal_;  // the pattern's text before the conversion going on
 };
 

@@ -10,9 +10,11 @@
 //   g  general: the shorter of fixed and scientific, up to precision (default 15) digits
 //   %% a percent sign
 //
-// Text widths and lengths count characters (rtl/TextChars.h), never cutting
-// one. Numbers round half away from zero on their 18-digit decimal expansion, and
-// '.' is always the decimal point. A pattern that asks for an argument that is
+// Text widths count the columns the text is shown in (rtl::DisplayColumns: an
+// ideograph two, a control byte the four of its "\xHH"); precisions count
+// characters (rtl/TextChars.h), never cutting one. Numbers round half away
+// from zero on their 18-digit decimal expansion, and '.' is always the
+// decimal point. A pattern that asks for an argument that is
 // missing or of the wrong kind raises rtl::EConvertError; it never reads past
 // the arguments (patterns come from user settings).
 

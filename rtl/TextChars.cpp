@@ -1,8 +1,62 @@
 #include "rtl/TextChars.h"
 
+#include <cstdio>
+
 #include "rtl/Cp1252.h"
 
 namespace rtl {
+
+namespace {
+
+// Calls visit(offset, bytes, code point) for each character of a text as it
+// is shown: a valid UTF-8 sequence, else one Windows-1252 byte.
+template <class Visit>
+void ForEachShownCharacter(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t u = 0;
+    std::size_t length = Utf8SequenceAt(text, at, u);
+    if (length == 0) {
+      length = 1;
+      u = Cp1252ToCodePoint(static_cast<unsigned char>(text[at]));
+    }
+    visit(at, text.substr(at, length), u);
+    at += length;
+  }
+}
+
+enum class TShown { AsItIs, LineEnd, MadeVisible };
+
+// How the character `u` at byte `at` of `text` is shown.
+TShown HowShown(std::string_view text, std::size_t at, char32_t u) {
+  if (u == '\n' || (u == '\r' && text.substr(at + 1, 1) == "\n")) return TShown::LineEnd;
+  if (u == '\t') return TShown::AsItIs;
+  const bool control = u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0);
+  const bool notALetter = u == 0xFEFF || u == 0xFFFE || u == 0xFFFF;
+  return control || notALetter ? TShown::MadeVisible : TShown::AsItIs;
+}
+
+// A byte made visible: "\xHH".
+constexpr std::size_t kVisibleByteColumns = 4;
+
+std::size_t ShownColumns(std::string_view text, std::size_t at, std::string_view character, char32_t u) {
+  switch (HowShown(text, at, u)) {
+    case TShown::LineEnd: return 0;
+    case TShown::MadeVisible: return kVisibleByteColumns * character.size();
+    case TShown::AsItIs: break;
+  }
+  return static_cast<std::size_t>(CharacterColumns(u));
+}
+
+// True when every byte is printable ASCII: such text is shown as it is, a
+// column a byte.
+bool PrintableAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& u) {
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -69,18 +123,48 @@ std::size_t CharactersLength(std::string_view text, std::size_t count) {
   return end;
 }
 
+namespace {
+
+// Whether the UTF-8 character at byte offset `at` is a combining mark, which
+// goes with the character before it (every one takes more than one byte).
+bool CombiningAt(std::string_view text, std::size_t at) {
+  char32_t u = 0;
+  return Utf8SequenceAt(text, at, u) > 1 && CharacterColumns(u) == 0;
+}
+
+// The start of the UTF-8 character that ends at byte offset `at` (> 0).
+std::size_t CodePointBefore(std::string_view text, std::size_t at) {
+  std::size_t before = at - 1;
+  while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+  return before;
+}
+
+TCaretStep StepAt(std::string_view text, std::size_t at) {
+  return Utf8StepAt([text](std::size_t i) { return text[i]; }, text.size(), at);
+}
+
+}  // namespace
+
+std::vector<TCaretStep> CaretSteps(std::string_view text) {
+  std::vector<TCaretStep> steps;
+  const bool utf8 = IsUtf8(text);
+  for (std::size_t at = 0; at < text.size();) {
+    steps.push_back(utf8 ? StepAt(text, at) : TCaretStep{at, 1, 1});
+    at += steps.back().length;
+  }
+  return steps;
+}
+
 std::size_t NextCharacter(std::string_view text, std::size_t at) {
   if (at >= text.size() || !IsUtf8(text)) return at + 1;
-  char32_t u;
-  const std::size_t length = Utf8SequenceAt(text, at, u);
-  return at + (length == 0 ? 1 : length);
+  return at + StepAt(text, at).length;
 }
 
 std::size_t PreviousCharacter(std::string_view text, std::size_t at) {
   if (at == 0) return 0;
   if (at > text.size() || !IsUtf8(text)) return at - 1;
-  std::size_t before = at - 1;
-  while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+  std::size_t before = CodePointBefore(text, at);
+  while (before > 0 && CombiningAt(text, before)) before = CodePointBefore(text, before);
   return before;
 }
 
@@ -105,7 +189,7 @@ std::u32string CodePoints(std::string_view text) {
 
 std::size_t TextColumns(std::string_view text) {
   std::size_t columns = 0;
-  for (const TCharacter& c : Characters(text)) columns += static_cast<std::size_t>(CharacterColumns(c.u));
+  for (const TCaretStep& step : CaretSteps(text)) columns += static_cast<std::size_t>(step.columns);
   return columns;
 }
 
@@ -130,6 +214,55 @@ std::string MixedTextToUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string VisibleText(std::string_view text) {
+  if (PrintableAscii(text)) return std::string(text);
+  std::string shown;
+  shown.reserve(text.size());
+  ForEachShownCharacter(text, [&](std::size_t at, std::string_view character, char32_t u) {
+    if (HowShown(text, at, u) != TShown::MadeVisible) {
+      shown += character;
+      return;
+    }
+    for (const char c : character) {
+      char escaped[kVisibleByteColumns + 1];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+      shown += escaped;
+    }
+  });
+  return shown;
+}
+
+std::size_t DisplayColumns(std::string_view text) {
+  if (PrintableAscii(text)) return text.size();
+  std::size_t columns = 0;
+  ForEachShownCharacter(text, [&](std::size_t at, std::string_view character, char32_t u) {
+    columns += ShownColumns(text, at, character, u);
+  });
+  return columns;
+}
+
+std::size_t DisplayColumnsPrefixLength(std::string_view text, std::size_t columns) {
+  std::size_t used = 0;
+  std::size_t end = 0;
+  bool full = false;
+  ForEachShownCharacter(text, [&](std::size_t at, std::string_view character, char32_t u) {
+    const std::size_t width = ShownColumns(text, at, character, u);
+    full = full || used + width > columns;
+    if (full) return;
+    used += width;
+    end = at + character.size();
+  });
+  return end;
+}
+
+std::string PadToColumns(std::string_view text, std::size_t columns, bool alignRight) {
+  const std::size_t shown = DisplayColumns(text);
+  std::string padded(text);
+  if (shown >= columns) return padded;
+  padded.insert(alignRight ? 0 : padded.size(), columns - shown, ' ');
+  return padded;
 }
 
 bool HoldsUtf8Letter(std::string_view text) {

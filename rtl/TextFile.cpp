@@ -1,8 +1,11 @@
 #include "rtl/TextFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "rtl/Exception.h"
@@ -21,6 +24,16 @@ std::string SystemReason() { return errno ? std::string(std::strerror(errno)) : 
 bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes of a regular file after the stream's position; none for an
+// input whose size the system does not know.
+std::optional<std::uint64_t> UnreadFileBytes(std::FILE* file) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const off_t position = ftello(file);
+  if (position < 0) return std::nullopt;
+  return status.st_size > position ? static_cast<std::uint64_t>(status.st_size - position) : 0;
+}
 
 }  // namespace
 
@@ -55,6 +68,11 @@ TextReader::~TextReader() {
 bool TextReader::Fill() {
   if (pos_ < end_) return true;
   if (!file_) return false;
+  // A look-ahead's larger buffer goes once it has been read.
+  if (buffer_.size() > kBufferSize) {
+    buffer_.resize(kBufferSize);
+    buffer_.shrink_to_fit();
+  }
   errno = 0;
   size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (n == 0 && std::ferror(file_)) throw EInOutError("Error reading file " + fileName_, SystemReason());
@@ -135,6 +153,37 @@ bool TextReader::ReadWord(std::string& word) {
   if (SeekEof()) return false;
   for (int c = Peek(); c >= 0 && !IsSeparator(c); c = Peek()) word += static_cast<char>(Read());
   return true;
+}
+
+bool TextReader::HasAtLeast(std::uint64_t bytes, std::size_t lookAhead) {
+  if (bytes == 0) return true;
+  if (!Fill()) return false;
+  const std::uint64_t buffered = end_ - pos_;
+  if (bytes <= buffered) return true;
+  if (!file_) return false;
+  if (const std::optional<std::uint64_t> unread = UnreadFileBytes(file_)) return *unread >= bytes - buffered;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, lookAhead));
+  ReadAhead(wanted);
+  return end_ - pos_ >= wanted;
+}
+
+void TextReader::ReadAhead(std::size_t bytes) {
+  if (end_ - pos_ >= bytes) return;
+  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_), buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
+            buffer_.begin());
+  end_ -= pos_;
+  pos_ = 0;
+  while (end_ < bytes) {
+    // The buffer grows as the input gives bytes, not at once to what is asked.
+    if (end_ == buffer_.size()) buffer_.resize(std::min(bytes, 2 * buffer_.size()));
+    errno = 0;
+    const size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (n == 0) {
+      if (std::ferror(file_)) throw EInOutError("Error reading file " + fileName_, SystemReason());
+      return;
+    }
+    end_ += n;
+  }
 }
 
 TextWriter::TextWriter(const std::string& fileName, Mode mode)

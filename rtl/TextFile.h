@@ -5,6 +5,7 @@
 // its file only when the file is complete. Every failed open, read, write or
 // close raises rtl::EInOutError.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -55,9 +56,18 @@ class TextReader {
   // Lines started so far (1 after the first byte of the first line was read).
   long LineNumber() const { return line_; }
 
+  // Whether at least `bytes` more bytes can be read, told before they are
+  // read: a file of known size answers from its size, text in memory from its
+  // length. Any other input (a pipe, a device) is read ahead into the buffer,
+  // up to `bytes` but no further than `lookAhead` bytes, and counts as holding
+  // `bytes` once it has given `lookAhead`.
+  bool HasAtLeast(std::uint64_t bytes, std::size_t lookAhead);
+
  private:
   TextReader() = default;
   bool Fill();
+  // Reads until the buffer holds `bytes` unread bytes or the input ends.
+  void ReadAhead(std::size_t bytes);
   void ConsumeLineEnd(int c);
 
   std::string fileName_;

@@ -7,6 +7,7 @@
 
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
+#include "platform/IniFile.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/StringList.h"
@@ -147,6 +148,7 @@ void ReadConfig(TProfile2& profile) {
 }
 
 void WriteConfig(TProfile2& profile) {
+  plat::ProfileUpdate update{profile.FileName};
   const TConfigRecord& config = Config();
   WriteKey(profile, "FileFormat", config.fileFormatText);
   WriteKey(profile, "ListingFormat", config.listingFormatText);
@@ -154,6 +156,7 @@ void WriteConfig(TProfile2& profile) {
   WriteKey(profile, "DefaultDir", config.defaultDir);
   WriteKey(profile, "OverWrite", std::string(1, config.overWrite));
   WriteKey(profile, "Editor", config.editor);
+  update.Commit();
 }
 
 void RestoreDefaults() { Config() = ConfigDefaults; }

@@ -54,7 +54,8 @@ constexpr std::string_view SettingsFileName = "morva.ini";
 // in MinListingIndent .. MaxListingIndent, an "OverWrite" other than ?, O, A or F
 // (in any case), an empty "Editor".
 void ReadConfig(TProfile2& profile);
-// Writes the six keys of section "Config"; an empty text removes its key.
+// Writes the six keys of section "Config" in one write of the file; an empty
+// text removes its key.
 void WriteConfig(TProfile2& profile);
 // Puts the compiled-in defaults back; the file is written only at exit.
 void RestoreDefaults();

@@ -46,8 +46,8 @@ void ForEachPiece(std::string_view line, std::int32_t limit, Add add) {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-void AppendParagraphs(std::string& text, const TListingSection& section, std::string_view lineEnd = LineEnd) {
-  for (const std::string& paragraph : section.FileParagraphs()) text.append(paragraph).append(lineEnd);
+void AppendParagraphs(std::string& text, const std::vector<std::string>& paragraphs, std::string_view lineEnd) {
+  for (const std::string& paragraph : paragraphs) text.append(paragraph).append(lineEnd);
 }
 
 void WriteFile(const std::string& fileName, const std::string& text) {
@@ -77,9 +77,10 @@ TListingSection::TListingSection(std::string caption, bool wordWrap, std::string
 template <class Add>
 void TListingSection::TakeText(std::string_view text, Add add) {
   ForEachLine(text, [&](std::string_view line) {
-    tookCp1252_ = tookCp1252_ || !rtl::IsUtf8(line);
-    tookUtf8Letters_ = tookUtf8Letters_ || rtl::HoldsUtf8Letter(line);
-    ForEachPiece(rtl::MixedTextToUtf8(line), text_->ParaLengthLimit(), add);
+    const std::string shown = rtl::VisibleText(line);
+    tookCp1252_ = tookCp1252_ || !rtl::IsUtf8(shown);
+    tookUtf8Letters_ = tookUtf8Letters_ || rtl::HoldsUtf8Letter(shown);
+    ForEachPiece(rtl::MixedTextToUtf8(shown), text_->ParaLengthLimit(), add);
   });
 }
 
@@ -111,7 +112,53 @@ std::vector<std::string> TListingSection::FileParagraphs() const {
 }
 
 void TListingSection::WriteLine(std::string_view text) {
+  if (sink_) {
+    TakeText(text, [this](std::string_view part) {
+      held_.emplace_back(part);
+      heldBytes_ += part.size();
+    });
+    ReleaseHeld(false);
+    return;
+  }
   TakeText(text, [this](std::string_view part) { Check(text_->InsertParagraph(nullptr, ParagraphCount(), part)); });
+}
+
+void TListingSection::StreamTo(TParagraphSink sink, bool utf8) {
+  sink_ = std::move(sink);
+  streamUtf8_ = utf8;
+}
+
+void TListingSection::EndStream() {
+  if (!sink_) return;
+  ReleaseHeld(true);
+  sink_({});  // the empty last paragraph that each line leaves after it
+  sink_ = nullptr;
+}
+
+// A section is saved in UTF-8 once a line brought a UTF-8 letter, and plain
+// ASCII reads the same either way: such paragraphs go at once. After a line
+// in Windows-1252 the section is saved in that code page, unless a later line
+// brings a UTF-8 letter or one of its letters is not in the code page: its
+// paragraphs wait for the section's end, or settle in Windows-1252 once too
+// many wait.
+void TListingSection::ReleaseHeld(bool ending) {
+  const bool undecided = !streamUtf8_ && tookCp1252_ && !tookUtf8Letters_ && !keptCp1252_;
+  if (undecided && !ending && heldBytes_ <= kStreamHeldBytes) return;
+  if (undecided && !ending) keptCp1252_ = true;
+  std::vector<std::string> bytes;
+  bytes.reserve(held_.size());
+  for (const std::string& paragraph : held_) {
+    const bool toCp1252 = !streamUtf8_ && (keptCp1252_ || undecided);
+    std::optional<std::string> cp1252 = toCp1252 ? rtl::Cp1252Text(paragraph) : std::nullopt;
+    if (undecided && !keptCp1252_ && !cp1252) {
+      bytes.assign(held_.begin(), held_.end());  // a letter the code page lacks: the section in UTF-8
+      break;
+    }
+    bytes.push_back(cp1252 ? std::move(*cp1252) : paragraph);
+  }
+  held_.clear();
+  heldBytes_ = 0;
+  for (const std::string& paragraph : bytes) sink_(paragraph);
 }
 
 void TListingSection::AddParagraph(std::string_view text) {
@@ -149,8 +196,18 @@ std::shared_ptr<TListingSection> TListingModel::AddSection(const std::string& na
 }
 
 void TListingModel::NewSection(const std::string& name) {
+  EndStreamedSection();
   const auto section = AddSection(name, false, {});
   target_ = section;
+  if (streamOut_) {
+    if (PageCount() > 2) streamOut_(std::string(1, FormFeed));
+    section->StreamTo(
+        [this](std::string_view paragraph) {
+          streamOut_(paragraph);
+          streamOut_(streamLineEnd_);
+        },
+        streamUtf8_);
+  }
   const TDateTime now = clock_();
   section->WriteLine(name + ": Morvapc " + version_);
   section->WriteLine(rtl::Format("Date & time: %s %s", now.date, now.time));
@@ -159,6 +216,21 @@ void TListingModel::NewSection(const std::string& name) {
 
 void TListingModel::WriteLine(std::string_view text) {
   if (const auto section = target_.lock()) section->WriteLine(text);
+}
+
+void TListingModel::StreamSections(std::function<void(std::string_view)> out, std::string lineEnd, bool utf8) {
+  streamOut_ = std::move(out);
+  streamLineEnd_ = std::move(lineEnd);
+  streamUtf8_ = utf8;
+}
+
+void TListingModel::EndStreamedSection() {
+  if (!streamOut_) return;
+  const auto section = target_.lock();
+  if (!section) return;
+  section->EndStream();
+  streamOut_(streamLineEnd_);
+  target_.reset();
 }
 
 void TListingModel::InstallAsListingSink() {
@@ -178,7 +250,7 @@ std::string TListingModel::SectionFileText(std::int32_t page, std::string_view l
   if (section == nullptr) return {};
   std::string text;
   if (page > 1) text += FormFeed;
-  AppendParagraphs(text, *section, lineEnd);
+  AppendParagraphs(text, section->FileParagraphs(), lineEnd);
   text.append(lineEnd);
   return text;
 }
@@ -189,7 +261,7 @@ void TListingModel::SaveCurrentSection(const std::string& fileName) const {
   const TListingSection* section = CurrentSection();
   if (section == nullptr) return;
   std::string text;
-  AppendParagraphs(text, *section);
+  AppendParagraphs(text, section->FileParagraphs(), LineEnd);
   WriteFile(fileName, text);
 }
 
@@ -204,7 +276,7 @@ void TListingModel::Load(const std::string& fileName) {
       continue;
     }
     if (formFeed) line.erase(0, 1);
-    section = AddSection(SectionNameOfLine(rtl::MixedTextToUtf8(line)), true, line);
+    section = AddSection(SectionNameOfLine(rtl::MixedTextToUtf8(rtl::VisibleText(line))), true, line);
   }
 }
 

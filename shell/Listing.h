@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@
 // whole letters. A listing file gets the section back in the encoding its
 // lines came in: Windows-1252 when no line brought a UTF-8 letter (and the
 // code page holds every letter of the text now), else UTF-8.
+//
+// Every line that comes in (a run's, or a listing file's) has its control
+// characters made visible (rtl::VisibleText): labels, comments and file names
+// in it come from files, and the listing reaches the window, saved files and,
+// through qmbrun, a terminal.
 class TListingSection {
  public:
   // A section whose text is one paragraph, kept in `text` when one is given
@@ -56,15 +62,39 @@ class TListingSection {
   // Adds a paragraph after the last one.
   void AddParagraph(std::string_view text);
 
+  // Where a streamed section's paragraphs go: each paragraph's bytes in the
+  // encoding of the listing file, without a line end.
+  using TParagraphSink = std::function<void(std::string_view paragraph)>;
+  // From now on the lines written go to `sink` instead of the text, each
+  // paragraph as soon as the encoding the section is saved in is settled for
+  // it, and are not kept: a run without windows shows its listing as it
+  // comes, in memory that does not grow with it. Until a line brings a UTF-8
+  // letter, the paragraphs after a line in Windows-1252 are held back (the
+  // section may yet be saved in UTF-8); beyond kStreamHeldBytes of them, the
+  // section stays in Windows-1252, and only a later line that the code page
+  // cannot hold goes out in UTF-8. With `utf8`, every paragraph goes at once
+  // in UTF-8 (what a terminal is sent).
+  void StreamTo(TParagraphSink sink, bool utf8 = false);
+  // The paragraphs held back go out, in the encoding the section is saved in.
+  void EndStream();
+  static constexpr std::size_t kStreamHeldBytes = std::size_t{1} << 20;
+
  private:
   // Adds a text that came in: its lines in UTF-8, each cut into paragraphs.
   template <class Add>
   void TakeText(std::string_view text, Add add);
+  // The held paragraphs whose encoding is settled go to the sink.
+  void ReleaseHeld(bool ending);
 
   std::string caption_;
   std::shared_ptr<TParaList> text_;
   bool tookCp1252_ = false;       // a line came in Windows-1252
   bool tookUtf8Letters_ = false;  // a line brought a letter beyond ASCII in UTF-8
+  TParagraphSink sink_;           // set while the section streams
+  std::deque<std::string> held_;  // streamed paragraphs not yet gone out
+  std::size_t heldBytes_ = 0;
+  bool keptCp1252_ = false;  // a streamed section settled in Windows-1252 before its end
+  bool streamUtf8_ = false;  // the streamed paragraphs go out in UTF-8
 };
 
 class TListingModel {
@@ -101,6 +131,18 @@ class TListingModel {
   void WriteLine(std::string_view text);
   // Makes this listing the target of ListingWriteLine.
   void InstallAsListingSink();
+
+  // A run without windows: from now on each new section goes to `out` as it
+  // is written, in the bytes its part of a listing file holds (SectionFileText
+  // with lineEnd), and keeps no lines (TListingSection::StreamTo). A section
+  // ends when the next one opens, or at EndStreamedSection; lines written to
+  // it after its end are dropped. With `utf8`, every line goes out in UTF-8,
+  // whatever the lines came in: what a terminal is sent, so that no
+  // Windows-1252 byte reaches it raw.
+  void StreamSections(std::function<void(std::string_view)> out, std::string lineEnd, bool utf8 = false);
+  // Ends the streamed section that lines go to: its held lines and its empty
+  // last line go out. Nothing when no section is open.
+  void EndStreamedSection();
 
   // The text of a listing file holding every section (empty when there is none).
   std::string FileText() const;
@@ -139,6 +181,9 @@ class TListingModel {
 
   std::string version_;
   std::vector<std::shared_ptr<TListingSection>> sections_;
+  std::function<void(std::string_view)> streamOut_;  // set while sections stream
+  std::string streamLineEnd_;
+  bool streamUtf8_ = false;  // streamed lines go out in UTF-8
   std::weak_ptr<TListingSection> target_;
   std::int32_t runNumber_ = 1;
   std::int32_t currentPage_ = 0;

@@ -153,6 +153,8 @@ TDecompositionProgress::~TDecompositionProgress() { InstallDecompositionProgress
 
 TPlotButtonBar* SetPlotButtonBar(TPlotButtonBar* bar) { return std::exchange(Bar(), bar); }
 
+bool KeepsEveryDataSetForPlots() { return !RunFlags().batchRunning; }
+
 void EnablePlotButtons(std::initializer_list<int> buttons) {
   if (RunFlags().batchRunning || Bar() == nullptr) return;
   for (int button : buttons) Bar()->EnableButton(button);

@@ -150,3 +150,9 @@ TPlotButtonBar* SetPlotButtonBar(TPlotButtonBar* bar);
 
 // Enables the buttons and shows the bar; nothing while a batch runs.
 void EnablePlotButtons(std::initializer_list<int> buttons);
+
+// Whether a run keeps the results of every data set for its plot buttons. A
+// batch keeps only the latest data set's: it enables no plot button and
+// releases the results after each command, and its memory must not grow with
+// the number of data sets it reads.
+bool KeepsEveryDataSetForPlots();

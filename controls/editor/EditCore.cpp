@@ -901,6 +901,7 @@ void TEditorCore::DeleteWord() {
   while (end < length && !IsWordDelimiter(text[static_cast<std::size_t>(end)])) ++end;
   while (end < length && IsBlankChar(text[static_cast<std::size_t>(end)])) ++end;
   if (end == at.pos - 1) ++end;
+  end = CaretStopFrom(text, end);
   TEdit edit(*this, false);
   const std::uint16_t code = list_->DeleteText(this, at.para, at.pos, end - (at.pos - 1));
   SetCaretTextPos(at);
@@ -926,7 +927,9 @@ void TEditorCore::TypeChar(char32_t ch) {
     code = list_->InsertText(this, at.para, at.pos, text);
   }
   if (code == eeNone) {
-    SetCaretTextPos({at.para, at.pos + static_cast<std::int32_t>(text.size())});
+    // After the character, and after any mark that it now bears.
+    const std::string_view paragraph = list_->GetParagraph(at.para)->Text();
+    SetCaretTextPos({at.para, CaretStopFrom(paragraph, at.pos - 1 + static_cast<std::int32_t>(text.size())) + 1});
     CollapseSelection();
     if (caretLine_ > lineBefore) ScrollTo(topLine_, 0);
     if (list_->LineCount() != linesBefore) UpdateScrollBars();

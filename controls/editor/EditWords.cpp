@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/editor/VirEditU.h"
+#include "rtl/TextChars.h"
 
 namespace {
 
@@ -52,18 +53,25 @@ std::int32_t FindTextBefore(std::string_view text, std::string_view pattern, std
   return last;
 }
 
+std::int32_t CaretStopFrom(std::string_view text, std::int32_t at) {
+  if (at <= 0 || at >= static_cast<std::int32_t>(text.size())) return at;
+  const auto stop =
+      static_cast<std::int32_t>(rtl::NextCharacter(text, rtl::PreviousCharacter(text, static_cast<std::size_t>(at))));
+  return std::max(stop, at);
+}
+
 std::int32_t WordStartBefore(std::string_view text, std::int32_t at) {
   at = std::min<std::int32_t>(at, static_cast<std::int32_t>(text.size()));
   while (at > 0 && IsWordDelimiter(text[static_cast<std::size_t>(at - 1)])) --at;
   while (at > 0 && !IsWordDelimiter(text[static_cast<std::size_t>(at - 1)])) --at;
-  return at;
+  return CaretStopFrom(text, at);
 }
 
 std::int32_t WordEndAfter(std::string_view text, std::int32_t at) {
   const auto length = static_cast<std::int32_t>(text.size());
   while (at < length && !IsWordDelimiter(text[static_cast<std::size_t>(at)])) ++at;
   while (at < length && IsWordDelimiter(text[static_cast<std::size_t>(at)])) ++at;
-  return at;
+  return CaretStopFrom(text, at);
 }
 
 TWordSpan WordAt(std::string_view text, std::int32_t at) {
@@ -73,11 +81,11 @@ TWordSpan WordAt(std::string_view text, std::int32_t at) {
   };
   at = std::clamp(at, 0, length);
   if (!isWord(at) && isWord(at - 1)) --at;
-  if (!isWord(at)) return at < length ? TWordSpan{at, at + 1} : TWordSpan{at, at};
+  if (!isWord(at)) return at < length ? TWordSpan{at, CaretStopFrom(text, at + 1)} : TWordSpan{at, at};
   std::int32_t first = at;
   while (isWord(first - 1)) --first;
   std::int32_t last = at;
   while (isWord(last)) ++last;
   while (last < length && IsBlankChar(text[static_cast<std::size_t>(last)])) ++last;
-  return {first, last};
+  return {CaretStopFrom(text, first), CaretStopFrom(text, last)};
 }

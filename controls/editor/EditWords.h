@@ -20,7 +20,12 @@ std::int32_t FindText(std::string_view text, std::string_view pattern, std::int3
 // overlapping occurrences count, so "aa" in "aaa" before 3 is found at 1.
 std::int32_t FindTextBefore(std::string_view text, std::string_view pattern, std::int32_t before, bool matchCase);
 
-// Word boundaries in one paragraph, 0-based offsets. WordStartBefore gives
+// The first caret stop at or after the 0-based offset `at` of a paragraph
+// (rtl/TextChars.h): a combining mark that stands on a delimiter goes with it,
+// so a word boundary never parts them.
+std::int32_t CaretStopFrom(std::string_view text, std::int32_t at);
+
+// Word boundaries in one paragraph, 0-based offsets, each a caret stop. WordStartBefore gives
 // the start of the word that ends at or before `at` (skipping the delimiters
 // in front of it); WordEndAfter the offset past the word at `at` and the
 // delimiters after it.

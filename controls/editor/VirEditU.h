@@ -1,13 +1,12 @@
 #pragma once
 // Text routines of the multi-line editor: display columns with tabs expanded,
 // and the break search of word wrap. Text is kept as bytes; a character
-// (rtl/TextChars.h: a UTF-8 character of a line that is UTF-8, else a byte)
-// takes the columns it is drawn in on the fixed-pitch grid (two for a wide
-// one, rtl::CharacterColumns), and a tab moves the display column on to the
-// next multiple of the tab size, so "\t\tx" with tabs of 8 shows x in column 17.
+// (rtl/TextChars.h: a UTF-8 character of a line that is UTF-8, with the
+// combining marks after it, else a byte) takes the columns it is drawn in on
+// the fixed-pitch grid (two for a wide one, rtl::CharacterColumns), and a tab
+// moves the display column on to the next multiple of the tab size, so
+// "\t\tx" with tabs of 8 shows x in column 17.
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,25 +21,24 @@ inline std::int32_t AdvanceWidth(std::int32_t width, char ch, int tabSize, std::
   return ch == '\t' ? (width / tabSize + 1) * tabSize : width + columns;
 }
 
-// One character of a line: its length in bytes and the columns it takes.
+// One character of a line with the combining marks after it (one caret
+// step, rtl/TextChars.h): its length in bytes and the columns it takes.
 struct TCharacterCells {
   std::int32_t bytes;
   std::int32_t columns;
 };
 
-// The character that starts at byte offset `at` of a line of `length` bytes;
-// `Text` is anything indexable by byte offset, and `utf8` says the line is
-// UTF-8. In a Windows-1252 line every byte is a character of one column.
+// The character that starts at byte offset `at` of a line of `length` bytes,
+// with its marks; `Text` is anything indexable by byte offset, and `utf8` says
+// the line is UTF-8. In a Windows-1252 line every byte is a character of one
+// column.
 template <class Text>
 TCharacterCells CharacterAt(const Text& text, std::int32_t length, std::int32_t at, bool utf8) {
-  if (!utf8 || static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
-  std::array<char, 4> bytes{};
-  const std::int32_t count = std::min<std::int32_t>(4, length - at);
-  for (std::int32_t k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = text[at + k];
-  char32_t u = 0;
-  const std::size_t size = rtl::Utf8SequenceAt({bytes.data(), static_cast<std::size_t>(count)}, 0, u);
-  if (size == 0) return {1, 1};
-  return {static_cast<std::int32_t>(size), rtl::CharacterColumns(u)};
+  auto plain = [&](std::int32_t i) { return i >= length || static_cast<unsigned char>(text[i]) < 0x80; };
+  if (!utf8 || (plain(at) && plain(at + 1))) return {1, 1};
+  const rtl::TCaretStep step = rtl::Utf8StepAt([&text](std::size_t i) { return text[static_cast<std::int32_t>(i)]; },
+                                               static_cast<std::size_t>(length), static_cast<std::size_t>(at));
+  return {static_cast<std::int32_t>(step.length), step.columns};
 }
 
 // The number of columns `text` takes when it starts in column 1.
@@ -92,8 +90,10 @@ std::int32_t NextLineStart(const Text& text, std::int32_t length, std::int32_t s
     return at;
   };
   for (std::int32_t at = overflow; at >= start; --at) {
-    if (IsBlankChar(text[at])) return skipBlanks(at);
-    if (text[at] == '-') return skipBlanks(at + 1);
+    // A blank or hyphen that bears a combining mark keeps it: no break there.
+    if (!IsBlankChar(text[at]) && text[at] != '-') continue;
+    if (CharacterAt(text, length, at, utf8).bytes > 1) continue;
+    return skipBlanks(IsBlankChar(text[at]) ? at : at + 1);
   }
   // A hard break always takes at least one character, so wrapping ends.
   if (overflow > start) return overflow;

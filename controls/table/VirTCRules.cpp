@@ -26,6 +26,10 @@ std::string_view FittingText(std::string_view text, int limit, int room) {
   return text.substr(0, rtl::CharacterPrefixLength(text, std::min(bytes, static_cast<std::size_t>(std::max(room, 0)))));
 }
 
+std::string EditedText(std::string_view given, std::string_view edited) {
+  return rtl::PastedText(given, edited).value_or(std::string(edited));
+}
+
 void StoreCellText(TVirCellData data, std::string_view text, int limit, bool zeroTerminated) {
   if (data.empty()) return;
   const std::string_view kept = FittingText(text, limit, TextByteRoom(zeroTerminated, data));

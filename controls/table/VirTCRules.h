@@ -33,6 +33,13 @@ int TextByteRoom(bool zeroTerminated, const TVirCellData& data);
 // The longest start of `text` of at most `limit` characters and `room` bytes.
 std::string_view FittingText(std::string_view text, int limit, int room);
 
+// The text an edit gives back (UTF-8, as the platform's edit holds it) in the
+// encoding of the text it was given, so that an edited text keeps reading as
+// it did: as it is where that text was UTF-8 (plain ASCII and empty text
+// are), in Windows-1252 where it was Windows-1252 and the code page holds
+// every letter now in it, else in UTF-8.
+std::string EditedText(std::string_view given, std::string_view edited);
+
 // Writes a text into a cell's data, cut to `limit` characters and to the data:
 // a length byte and the characters, or the characters and a terminating zero.
 void StoreCellText(TVirCellData data, std::string_view text, int limit, bool zeroTerminated);

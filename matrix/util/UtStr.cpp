@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "rtl/TextChars.h"
+
 namespace {
 
 // Calls visit(start, length) for each word of s, 0-based, until it returns false.
@@ -98,8 +100,9 @@ bool FindChar(std::string_view s, char c, int& position) {
 
 std::string PadWithChar(std::string_view s, char c, int length) {
   std::string padded(s);
-  if (length > 0 && padded.size() < static_cast<std::size_t>(length))
-    padded.resize(static_cast<std::size_t>(length), c);
+  const std::size_t shown = rtl::DisplayColumns(s);
+  if (length > 0 && shown < static_cast<std::size_t>(length))
+    padded.append(static_cast<std::size_t>(length) - shown, c);
   return padded;
 }
 

@@ -20,7 +20,8 @@ bool HasChar(std::string_view set, char c);
 // True, with position set to the first occurrence of c in s.
 bool FindChar(std::string_view s, char c, int& position);
 
-// s padded on the right with c (or blanks) to length; unchanged when longer.
+// s padded on the right with c (or blanks) to length display columns
+// (rtl::DisplayColumns); unchanged when it takes as many or more.
 std::string PadWithChar(std::string_view s, char c, int length);
 std::string PadWithSpaces(std::string_view s, int length);
 

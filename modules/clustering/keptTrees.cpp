@@ -1,5 +1,7 @@
 #include "modules/clustering/keptTrees.h"
 
+#include "shell/ModuleRun.h"
+
 const Tree_mx& TKeptTrees::Keep(int type, const TDendrogram& dendrogram, double scale, double lastLevel,
                                 const Label_mx* labels) {
   const auto n = static_cast<std::int32_t>(dendrogram.order.size());
@@ -15,6 +17,7 @@ const Tree_mx& TKeptTrees::Keep(int type, const TDendrogram& dendrogram, double 
     tree->Labels->SetDefaultLabels("OTU-");
   }
   if (!results_) results_ = std::make_shared<TTreeMxList>();
+  if (!KeepsEveryDataSetForPlots()) results_->Clear();
   return results_->Add(std::move(tree));
 }
 

@@ -20,6 +20,7 @@ class TKeptTrees {
   // Keeps the tree matrix (of the type given) of a dendrogram: node k holds
   // the OTU at position k and levels[k - 1] times scale, node n lastLevel;
   // the labels are copies of labels, or "OTU-" and the number without them.
+  // In a batch it takes the place of the tree before (KeepsEveryDataSetForPlots).
   const Tree_mx& Keep(int type, const TDendrogram& dendrogram, double scale, double lastLevel, const Label_mx* labels);
 
   // The plot button: a tree plot of every kept tree (nothing without trees),

@@ -10,12 +10,18 @@
 //   out the same; the smallest value of all is found afterwards.
 // - A join computes the new values in memory order, one loop per method, and
 //   then settles each cluster; only the clusters whose nearest neighbour was
-//   one of the pair are searched again. A cluster's values to the clusters
-//   above it lie a row apart each: small clusterings keep a transposed copy
-//   of the triangle, in which they lie side by side, and large ones the
-//   smallest values of each column, read whole only when those are used up,
-//   until so few clusters are left that their values, moved to the front of
-//   the triangle, and a transposed copy fit where the triangle lay.
+//   one of the pair are searched again, and of those only the ones whose
+//   value to the joined cluster lies above their nearest value before the
+//   join read all their values: on data full of ties most find the joined
+//   cluster at that value, and look no further than for a second holder of
+//   it. The first holder of the smallest value of all is found by the
+//   clusters' places in the list, without sorting them.
+// - A cluster's values to the clusters above it lie a row apart each: small
+//   clusterings keep a transposed copy of the triangle, in which they lie
+//   side by side, and large ones the smallest values of each column, read
+//   whole only when those are used up, until so few clusters are left that
+//   their values, moved to the front of the triangle, and a transposed copy
+//   fit where the triangle lay.
 // Large clusterings share this work over threads, in parts that each thread
 // works on alone and whose findings are combined in their order, so that the
 // results do not depend on the number of threads: the first search by rows,
@@ -143,7 +149,7 @@ class TSahnTeamHold {
 class TSahnHolders {
  public:
   double value() const { return value_; }
-  std::span<std::int32_t> otus() { return otus_; }
+  std::span<const std::int32_t> otus() const { return otus_; }
 
   void Clear() {
     value_ = kSahnNoValue;
@@ -548,10 +554,6 @@ class TSahnClustering {
     }
     const TSahnNearest nearestToI = PassOverClusters(i, j, update);
     neighbours_.SetNearest(i, nearestToI);
-    // The walk of the active list compares the clusters that kept their
-    // neighbour first, then those searched again, each in list order.
-    ByPlace(kept_.otus());
-    ByPlace(lost_);
     Leave(j);
     SearchLost();
     searched_.Clear();
@@ -638,7 +640,7 @@ class TSahnClustering {
       // cluster nearer to its neighbour.
       index->AddPointingTo(i, lost_);
       index->AddPointingTo(j, lost_);
-      for (std::int32_t k : lost_) neighbours_.Forget(k);
+      for (std::int32_t k : lost_) neighbours_.Lose(k);
     }
     Share(pieces, passPiece_);
     if (!mirrored_) columns_.StartRead(i);
@@ -669,11 +671,12 @@ class TSahnClustering {
     const double kept = neighbours_.TakeJoinedRange(joining_.i, joining_.j, joined_.data(), first, last, piece.lost);
     piece.kept.Clear();
     const std::span<const double> values(neighbours_.nnDists() + first, Ix(last - first + 1));
+    // Both come in ascending order.
+    auto lost = piece.lost.cbegin();
     ForEachHolder(values, kept, [&](std::size_t at) {
       const std::int32_t k = first + static_cast<std::int32_t>(at);
-      if (std::find(piece.lost.begin(), piece.lost.end(), k) == piece.lost.end()) {
-        piece.kept.Take(neighbours_.nnDist(k), k);
-      }
+      while (lost != piece.lost.cend() && *lost < k) ++lost;
+      if (lost == piece.lost.cend() || *lost != k) piece.kept.Take(neighbours_.nnDist(k), k);
     });
   }
 
@@ -838,14 +841,10 @@ class TSahnClustering {
     return nearest;
   }
 
-  void ByPlace(std::span<std::int32_t> otus) const {
-    std::sort(otus.begin(), otus.end(),
-              [this](std::int32_t a, std::int32_t b) { return place_[Ix(a)] < place_[Ix(b)]; });
-  }
-
   // j leaves the active list: the last entry takes its place.
   void Leave(std::int32_t j) {
     const std::int32_t last = active_.back();
+    moved_ = {last, static_cast<std::int32_t>(active_.size()) - 1};
     active_[Ix(place_[Ix(j)])] = last;
     place_[Ix(last)] = place_[Ix(j)];
     active_.pop_back();
@@ -853,12 +852,71 @@ class TSahnClustering {
     left_[Ix(j)] = kGone;
   }
 
+  // The smallest value of all and the clusters holding it, the first in the
+  // walk's order first: the walk of the active list compares the clusters
+  // that kept their neighbour first, then those searched again, each in the
+  // order of the list before j left it.
   void ChooseSmallest() {
     const double g = std::min(kept_.value(), searched_.value());
     holders_.clear();
     if (kept_.value() == g) holders_.assign(kept_.otus().begin(), kept_.otus().end());
+    const auto comparedFirst = static_cast<std::ptrdiff_t>(holders_.size());
     if (searched_.value() == g) holders_.insert(holders_.end(), searched_.otus().begin(), searched_.otus().end());
+    const auto end = comparedFirst > 0 ? holders_.begin() + comparedFirst : holders_.end();
+    const auto first = std::min_element(holders_.begin(), end, [this](std::int32_t a, std::int32_t b) {
+      return PlaceBeforeLeave(a) < PlaceBeforeLeave(b);
+    });
+    if (first != end) std::iter_swap(holders_.begin(), first);
     neighbours_.ChooseSmallest(g, holders_);
+  }
+
+  // k's place in the active list before the last join's j left it.
+  std::int32_t PlaceBeforeLeave(std::int32_t k) const { return k == moved_.otu ? moved_.from : place_[Ix(k)]; }
+
+  // The nearest neighbour of r, which lost its own in the join into i. None
+  // of its values to the others lies below its nearest value before the
+  // join (its floor), so that a value to i below that makes i its nearest
+  // neighbour, untied, and a value to i equal to it makes i its nearest
+  // neighbour, tied where another cluster holds that value too: on data
+  // full of ties, as when all values are equal, most searches end there,
+  // or at the first other holder. Only a value to i above the floor needs
+  // every value read.
+  TSahnNearest NearestAgain(std::int32_t r, std::int32_t i, std::vector<std::int32_t>& columnHolders) {
+    const double floor = neighbours_.LostFloor(r);
+    const double toI = Cell(std::max(r, i), std::min(r, i));
+    if (toI < floor) return {toI, i, false};
+    if (toI == floor) return {toI, i, HoldersOf(r, toI, 2, columnHolders) == 2};
+    return NearestOf(r, i, columnHolders);
+  }
+
+  // How many live clusters hold value v to r, counted up to upTo.
+  // columnHolders is room for the holders of r's column's smallest value.
+  std::int32_t HoldersOf(std::int32_t r, double v, std::int32_t upTo, std::vector<std::int32_t>& columnHolders) {
+    std::int32_t count = HoldersIn(Row(r), 1, v, upTo);
+    if (count == upTo) return count;
+    if (mirrored_) return count + HoldersIn(mirror_.Row(r), r + 1, v, upTo - count);
+    double columnSmallest = kSahnNoValue;
+    if (columns_.Smallest(r, columnSmallest, columnHolders)) {
+      const auto held = columnSmallest == v ? static_cast<std::int32_t>(columnHolders.size()) : 0;
+      return std::min(upTo, count + held);
+    }
+    for (auto s = std::upper_bound(ascending_.begin(), ascending_.end(), r); s != ascending_.end() && count < upTo;
+         ++s) {
+      if (ascending_.end() - s > kAhead) __builtin_prefetch(&Cell(s[kAhead], r));
+      if (Cell(*s, r) == v) ++count;
+    }
+    return count;
+  }
+
+  // How many of values, those to the clusters first, first + 1, ..., hold v
+  // for a live cluster, counted up to upTo.
+  std::int32_t HoldersIn(std::span<const double> values, std::int32_t first, double v, std::int32_t upTo) const {
+    const double* const left = left_.data() + first;
+    std::int32_t count = 0;
+    for (std::size_t at = 0; at < values.size() && count < upTo; ++at) {
+      if (values[at] == v && left[at] < 0) ++count;
+    }
+    return count;
   }
 
   // r's nearest neighbour among the live clusters, after the join into i:
@@ -908,7 +966,12 @@ class TSahnClustering {
   TSahnChains chains_;
   TSahnNeighbours neighbours_;
   std::vector<std::int32_t> active_;
-  std::vector<std::int32_t> place_;      // by cluster: its place in the active list
+  std::vector<std::int32_t> place_;  // by cluster: its place in the active list
+  // The cluster that took j's place in the active list in the last join, and its place before.
+  struct {
+    std::int32_t otu = 0;
+    std::int32_t from = 0;
+  } moved_;
   std::vector<std::int32_t> ascending_;  // the live clusters in ascending order
   // By cluster number: the OTU heading the cluster, which names it.
   std::vector<std::int32_t> names_;
@@ -963,7 +1026,7 @@ class TSahnClustering {
   };
   const std::function<void(std::int32_t)> searchPiece_ = [this](std::int32_t at) {
     TSearch& search = searches_[static_cast<std::size_t>(at)];
-    search.nearest = NearestOf(lost_[static_cast<std::size_t>(at)], joining_.i, search.columnHolders);
+    search.nearest = NearestAgain(lost_[static_cast<std::size_t>(at)], joining_.i, search.columnHolders);
   };
 };
 

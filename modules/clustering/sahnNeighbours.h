@@ -142,7 +142,11 @@ class TSahnNeighbours {
  public:
   // OTUs 1 .. n; ties within tol count in the first search.
   TSahnNeighbours(std::int32_t n, double tol)
-      : tol_(tol), nnDist_(Slots(n, kSahnNoValue)), nn_(Slots(n, 0)), tie_(Slots(n, std::uint8_t{0})) {}
+      : tol_(tol),
+        nnDist_(Slots(n, kSahnNoValue)),
+        nn_(Slots(n, 0)),
+        tie_(Slots(n, std::uint8_t{0})),
+        lostFloor_(Slots(n, -kGone)) {}
 
   double nnDist(std::int32_t k) const { return nnDist_[Ix(k)]; }
   std::int32_t nn(std::int32_t k) const { return nn_[Ix(k)]; }
@@ -176,6 +180,9 @@ class TSahnNeighbours {
     nnDist_[1] = g_;
     nn_[1] = p_;
     tie_[1] = tieG_;
+    // A tolerance may keep OTU 1 from taking a value below the smallest so
+    // far (it ties instead).
+    if (withTolerance()) inexact_ = 1;
   }
 
   // The value v between r < c, seen from r and then from c.
@@ -237,6 +244,7 @@ class TSahnNeighbours {
   bool TakeJoined(std::int32_t k, std::int32_t i, std::int32_t j, double w) {
     const std::size_t at = Ix(k);
     const bool lost = nn_[at] == i || nn_[at] == j;
+    if (lost) lostFloor_[at] = Floor(k);
     if (lost || w < nnDist_[at]) {
       nnDist_[at] = w;
       nn_[at] = i;
@@ -252,6 +260,19 @@ class TSahnNeighbours {
     nn_[Ix(k)] = 0;
     if (index_) index_->Set(k, 0, kGone);
   }
+
+  // Cluster k lost its nearest neighbour in a join: Forget, keeping what
+  // LostFloor tells.
+  void Lose(std::int32_t k) {
+    lostFloor_[Ix(k)] = Floor(k);
+    Forget(k);
+  }
+
+  // For a cluster that lost its nearest neighbour in the join now made
+  // (TakeJoined or Lose): a value that none of its values to the clusters
+  // other than the pair joined lies below, its nearest value before the
+  // join; -infinity where that may not have been its smallest.
+  double LostFloor(std::int32_t k) const { return lostFloor_[Ix(k)]; }
 
   // From now on, keeps an index of the neighbours as they are and as
   // Forget and SetNearest change them, which alone may change them then.
@@ -307,22 +328,24 @@ class TSahnNeighbours {
     std::fill(nn_.begin() + static_cast<std::ptrdiff_t>(live.size()) + 1, nn_.end(), 0);
     std::fill(tie_.begin() + static_cast<std::ptrdiff_t>(live.size()) + 1, tie_.end(), std::uint8_t{0});
     p_ = newNumber[Ix(p_)];
+    inexact_ = newNumber[Ix(inexact_)];
     if (index_) KeepIndex();
   }
 
   // r's nearest neighbour, found among all its values.
   void SetNearest(std::int32_t r, const TSahnNearest& nearest) {
+    if (r == inexact_) inexact_ = 0;
     nnDist_[Ix(r)] = nearest.value;
     nn_[Ix(r)] = nearest.otu;
     tie_[Ix(r)] = nearest.tied;
     if (index_) index_->Set(r, nearest.otu, nearest.value);
   }
 
-  // The smallest value of all after a join, from the clusters holding it in
-  // the order in which the walk of the active list compares them: the first
-  // holds it, and a tie is seen when that one's neighbour was tied or a later
-  // one is not its mutual pair. None when no cluster but the joined one is
-  // left.
+  // The smallest value of all after a join, from the clusters holding it,
+  // the first in the order in which the walk of the active list compares
+  // them first (the others in any order): the first holds it, and a tie is
+  // seen when that one's neighbour was tied or another is not its mutual
+  // pair. None when no cluster but the joined one is left.
   void ChooseSmallest(double g, std::span<const std::int32_t> holders) {
     g_ = g;
     p_ = holders.empty() ? 0 : holders.front();
@@ -339,6 +362,10 @@ class TSahnNeighbours {
   }
   static std::size_t Ix(std::int32_t k) { return static_cast<std::size_t>(k); }
   bool WithinTol(double a, double b) const { return std::fabs(a - b) <= tol_; }
+  // A value that none of k's values to the live clusters lies below: its
+  // nearest value, but for the cluster whose nearest value may not be its
+  // smallest.
+  double Floor(std::int32_t k) const { return k == inexact_ ? -kGone : nnDist_[Ix(k)]; }
 
   // Value v between a and b, seen from a, in the first search.
   void TakeFirstFrom(std::int32_t a, std::int32_t b, double v) {
@@ -357,6 +384,10 @@ class TSahnNeighbours {
   std::vector<double> nnDist_;
   std::vector<std::int32_t> nn_;
   std::vector<std::uint8_t> tie_;
+  std::vector<double> lostFloor_;  // by cluster: see LostFloor
+  // The cluster whose nearest value may not be its smallest (0: none), until
+  // it is searched again.
+  std::int32_t inexact_ = 0;
   double g_ = kSahnNoValue;
   std::int32_t p_ = 0;
   bool tieG_ = false;

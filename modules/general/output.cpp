@@ -78,15 +78,16 @@ std::vector<std::int32_t> NaturalOrder(std::int32_t n) {
   return order;
 }
 
-// A column label centred over the decimal point of its values.
+// A column label centred over the decimal point of its values; lengths are
+// the display columns the label is shown in.
 std::string ColumnLabel(const TOutputRun& run, const Label_mx& labels, std::int32_t j) {
   std::string label = labels.GetLabel(j);
-  const auto length = static_cast<std::int32_t>(rtl::CharacterCount(label));
+  const auto length = static_cast<std::int32_t>(rtl::DisplayColumns(label));
   const std::int32_t pad = run.decimals - (length + 1) / 2;
   if (pad > 0) {
     label += Blanks(pad);
   } else if (labels.GetWidth() >= run.width && length > run.width) {
-    label.resize(rtl::CharactersLength(label, static_cast<std::size_t>(run.width)));
+    label.resize(rtl::DisplayColumnsPrefixLength(label, static_cast<std::size_t>(run.width)));
   }
   return rtl::Format("%*s", run.width, label);
 }

@@ -78,7 +78,7 @@ class TCellEngine {
     deleted_.assign(static_cast<std::size_t>(n) + 1, 0);
     switch (kind_) {
       case TKind::Symmetric: {
-        Sym_mx s(type_, n);
+        Sym_mx s(type_, n, header_.missingCode, header_.missingValue);
         ReadLabels(*labels_, in);
         ::Read(s, in);
         for (std::int32_t i = 1; i <= n; ++i)

@@ -93,8 +93,9 @@ class TEigenDataSet {
 
     Rect_mx a(n(), n());
     ReadRecords(a, input_);
-    WarnOfMarkedInput(ScanForMark(a, true), labels_.get(), true);
     const TSimilarityKind kind = CheckSimilarity(a, n());
+    const TMarkedValues values = kind.correlation ? TMarkedValues::Correlations : TMarkedValues::Covariances;
+    WarnOfMarkedInput(ScanForMark(a, true), {values, labels_.get()});
     Progress("Computing eigenvectors", 10);
     vect_mx d(n());
     {

@@ -106,6 +106,11 @@ TLabelledMatrix ReadLabelledMatrix(rtl::TextReader& f, bool transposed, std::str
   return m;
 }
 
+const Rect_mx& TKeptMatrices::Add(std::unique_ptr<Rect_mx> m) {
+  if (!KeepsEveryDataSetForPlots()) results_->Clear();
+  return results_->Add(std::move(m));
+}
+
 void TKeptMatrices::Release() {
   plots_.CloseAll();
   results_.reset();

@@ -93,7 +93,9 @@ class TKeptMatrices {
  public:
   // A run starts a new, empty list; plots still open keep the earlier one.
   void Start() { results_ = std::make_shared<TRectMxList>(); }
-  const Rect_mx& Add(std::unique_ptr<Rect_mx> m) { return results_->Add(std::move(m)); }
+  // Keeps a data set's matrix; in a batch it takes the place of the one
+  // before (KeepsEveryDataSetForPlots).
+  const Rect_mx& Add(std::unique_ptr<Rect_mx> m);
   // Closes the plots and lets go of the list.
   void Release();
   std::shared_ptr<const TRectMxList> Results() const { return results_; }

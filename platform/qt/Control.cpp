@@ -277,18 +277,23 @@ void Control::ShowHintBelow(const std::string& hint, const Rect& area) {
 
 std::string ShownHint() { return QToolTip::isVisible() ? qtbridge::FromToolTip(QToolTip::text()) : std::string(); }
 
+// The font's colour is the text colour of an enabled control only: a disabled
+// one keeps the palette's own, lighter, text colour, so that it looks disabled.
 void Control::SetFont(const Font& font) {
   peer_->widget->setFont(qtbridge::ToQFont(font));
   QPalette p = peer_->widget->palette();
-  p.setColor(QPalette::WindowText, qtbridge::ToQColor(font.color));
-  p.setColor(QPalette::Text, qtbridge::ToQColor(font.color));
-  p.setColor(QPalette::ButtonText, qtbridge::ToQColor(font.color));
+  const QColor color = qtbridge::ToQColor(font.color);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(group, role, color);
+  }
   peer_->widget->setPalette(p);
 }
 
 Font Control::GetFont() const {
-  return qtbridge::FromQFont(peer_->widget->font(),
-                             qtbridge::FromQColor(peer_->widget->palette().color(QPalette::WindowText)));
+  // The enabled control's colour, whatever state the control is in now.
+  const QColor color = peer_->widget->palette().color(QPalette::Active, QPalette::WindowText);
+  return qtbridge::FromQFont(peer_->widget->font(), qtbridge::FromQColor(color));
 }
 
 int TextWidthIn(const Control& control, const std::string& text) {

@@ -178,6 +178,7 @@ class CustomWidget : public QWidget {
   ClientWidget* client;
   EditBorder frame = EditBorder::None;
   bool wantTabs = false;
+  bool dialogKeysToForm = false;
   bool doubleClicks = true;
   const std::function<void(Canvas&)>* paintNow = nullptr;
   std::optional<QRect> paintBox;
@@ -208,6 +209,7 @@ class CustomWidget : public QWidget {
     }
   }
   void keyPressEvent(QKeyEvent* e) override {
+    if (Control* control = ControlOf(this); dialogKeysToForm && control && PressDialogButton(*control, *e)) return;
     int key = VirtualKeyOf(*e);
     ShiftState shift = ShiftStateOf(e->modifiers(), QApplication::mouseButtons());
     std::string text = FromQt(e->text());
@@ -459,7 +461,9 @@ void CustomControl::StopTimer(const RunningTimer& timer) {
 
 // ---- the rest ----
 
-void CustomControl::InvalidateRect(const Rect& r) { WidgetOf(*this)->client->update(r.left, r.top, r.Width(), r.Height()); }
+void CustomControl::InvalidateRect(const Rect& r) {
+  WidgetOf(*this)->client->update(r.left, r.top, r.Width(), r.Height());
+}
 
 namespace {
 
@@ -530,6 +534,7 @@ int CustomControl::ScrollArrowSize() {
 }
 
 void CustomControl::SetWantTabs(bool want) { WidgetOf(*this)->wantTabs = want; }
+void CustomControl::SetDialogKeysToForm(bool toForm) { WidgetOf(*this)->dialogKeysToForm = toForm; }
 
 void CustomControl::SetTabStop(bool tabStop) {
   WidgetOf(*this)->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);

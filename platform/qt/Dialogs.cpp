@@ -12,9 +12,12 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace plat::qtbridge {
 
@@ -33,16 +36,68 @@ QString CaseFreePattern(const std::string& pattern) {
   return out == "*.*" ? QString("*") : out;
 }
 
-// The platform's filter text as the toolkit's name filters.
-QStringList NameFilters(const std::string& filter) {
-  QStringList filters;
-  for (const auto& entry : ParseFilter(filter)) {
-    QStringList patterns;
-    for (const auto& p : entry.patterns) patterns << CaseFreePattern(p);
-    filters << ToQt(entry.description) + " (" + patterns.join(' ') + ")";
+// A file dialog that takes a name with wildcards ("*.txt", which a program
+// may open it with) as a pattern to show the folder's files that match it, as
+// the platform's file dialogs do, never as the name of a file to open or make.
+class FileDialog : public QFileDialog {
+ public:
+  FileDialog(QWidget* parent, const QString& title, const std::string& filter)
+      : QFileDialog(parent, title), entries_(ParseFilter(filter)) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::HideNameFilterDetails);
+    ShowFilters();
   }
-  return filters;
-}
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    const QFileInfo name(chosen.isEmpty() ? QString() : chosen.front());
+    if (!IsPattern(name.fileName())) {
+      QFileDialog::accept();
+      return;
+    }
+    setDirectory(name.absolutePath());
+    ShowMatching(FromQt(name.fileName()));
+  }
+
+ private:
+  static bool IsPattern(const QString& name) { return name.contains('*') || name.contains('?'); }
+
+  void ShowFilters() {
+    QStringList filters;
+    for (const auto& entry : entries_) {
+      QStringList patterns;
+      for (const auto& p : entry.patterns) patterns << CaseFreePattern(p);
+      filters << ToQt(entry.description) + " (" + patterns.join(' ') + ")";
+    }
+    setNameFilters(filters);
+  }
+
+  // Selects the filter that holds the pattern, or one of the pattern alone
+  // put first, and leaves the pattern in the name box, selected, to type over.
+  void ShowMatching(const std::string& pattern) {
+    auto holds = [&pattern](const FilterEntry& entry) {
+      return std::any_of(entry.patterns.begin(), entry.patterns.end(), [&pattern](const std::string& p) {
+        return QString::compare(ToQt(p), ToQt(pattern), Qt::CaseInsensitive) == 0;
+      });
+    };
+    auto found = std::find_if(entries_.begin(), entries_.end(), holds);
+    if (found == entries_.end()) {
+      entries_.insert(entries_.begin(), FilterEntry{pattern, {pattern}});
+      ShowFilters();
+      found = entries_.begin();
+    }
+    selectNameFilter(nameFilters().at(static_cast<qsizetype>(found - entries_.begin())));
+    // The name box with the focus (Enter pressed in it) takes no selectFile,
+    // and a save dialog puts the filter's own pattern in it: the pattern typed goes back.
+    selectFile(ToQt(pattern));
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) {
+      edit->setText(ToQt(pattern));
+      edit->selectAll();
+    }
+  }
+
+  std::vector<FilterEntry> entries_;
+};
 
 // The font as the font dialog should open on it, the one drawn for it: a
 // name the platform serves from another family (a substitute such as
@@ -94,19 +149,17 @@ class QtDialogs : public Dialogs {
   bool PrinterSetup() override { return RunPrinterSetupDialog(); }
 
  private:
+  // The preset name shows in the name box, a pattern ("*.txt") as well.
   static bool RunFileDialog(FileDialogRequest& request, bool open) {
-    QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    FileDialog dialog(QApplication::activeWindow(), ToQt(request.title), request.filter);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open && (request.options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!open && !(request.options & ofOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(NameFilters(request.filter));
     dialog.setDefaultSuffix(ToQt(request.defaultExt));
     QFileInfo preset(ToQt(request.fileName));
     QString dir = request.initialDir.empty() ? preset.absolutePath() : ToQt(request.initialDir);
     dialog.setDirectory(dir);
-    if (!request.fileName.empty() && !request.fileName.starts_with('*')) dialog.selectFile(preset.fileName());
+    if (!request.fileName.empty()) dialog.selectFile(preset.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     request.fileName = FromQt(dialog.selectedFiles().front());
     return true;

@@ -83,28 +83,26 @@ class FormWidget : public QWidget {
       if (Form* form = TheForm(); form && form->OnActivate) RunGuarded(form->OnActivate);
     }
   }
+  // Enter and Escape that the control with the focus left to its form.
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-      if (Button* cancel = FindCancelButton(TheForm())) {
-        RunGuarded([cancel] { cancel->Click(); });
-        return;
-      }
-    }
+    Control* focused = qtbridge::ControlOf(QApplication::focusWidget());
+    if (focused == nullptr || focused->ParentForm() != TheForm()) focused = TheForm();
+    if (focused != nullptr && qtbridge::PressDialogButton(*focused, *event)) return;
     QWidget::keyPressEvent(event);
-  }
-
- private:
-  static Button* FindCancelButton(Control* control) {
-    if (control == nullptr) return nullptr;
-    for (Control* child : control->Children()) {
-      if (auto* button = dynamic_cast<Button*>(child); button && button->IsCancel() && button->Enabled()) return button;
-      if (Button* found = FindCancelButton(child)) return found;
-    }
-    return nullptr;
   }
 };
 
 FormWidget* WidgetOf(const Form& form) { return static_cast<FormWidget*>(form.Peer().widget.data()); }
+
+// The first button under `control` that is shown, enabled and `wanted`.
+Button* FindButton(Control& control, bool (*wanted)(const Button&)) {
+  for (Control* child : control.Children()) {
+    auto* button = dynamic_cast<Button*>(child);
+    if (button != nullptr && button->Visible() && button->Enabled() && wanted(*button)) return button;
+    if (Button* found = FindButton(*child, wanted)) return found;
+  }
+  return nullptr;
+}
 
 std::unique_ptr<ControlPeer> MakeFormPeer() {
   qtbridge::EnsureApplication();
@@ -129,6 +127,23 @@ Registry& TheRegistry() {
 QString WithoutAmpersands(const std::string& caption) { return qtbridge::ToQt(caption).remove('&'); }
 
 }  // namespace
+
+// A focused button takes Enter itself; else the form's default button does.
+bool qtbridge::PressDialogButton(Control& focused, const QKeyEvent& event) {
+  Form* form = focused.ParentForm();
+  if (form == nullptr || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  Button* button = nullptr;
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+    button = dynamic_cast<Button*>(&focused);
+    if (button == nullptr || !button->Enabled())
+      button = FindButton(*form, [](const Button& b) { return b.IsDefault(); });
+  } else if (event.key() == Qt::Key_Escape) {
+    button = FindButton(*form, [](const Button& b) { return b.IsCancel(); });
+  }
+  if (button == nullptr) return false;
+  RunGuarded([button] { button->Click(); });
+  return true;
+}
 
 // ---- menus ----
 

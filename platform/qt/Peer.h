@@ -76,6 +76,12 @@ enum class MouseAction { Down, DoubleClick, Move, Up };
 void FireMouse(Control& control, MouseAction action, MouseButton button, ShiftState shift, QPoint p,
                bool clicks = true);
 
+// Enter and Escape as a dialog takes them from the control with the focus:
+// Enter presses that control when it is a button, else the form's default
+// button; Escape the form's cancel button (shown and enabled ones only). True
+// when the key pressed a button.
+bool PressDialogButton(Control& focused, const QKeyEvent& event);
+
 // Makes sure the toolkit application exists (tests and programs that did not call InitApplication).
 void EnsureApplication();
 

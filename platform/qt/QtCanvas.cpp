@@ -244,13 +244,15 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 // Narrow characters are drawn in runs, their advances stretched or squeezed
-// to the cell width by letter spacing; a wide character alone, centred in its
+// to the cell width by letter spacing (which the toolkit adds once to each
+// character with its combining marks); a wide character alone, centred in its
 // two cells, so that a glyph of another width never moves the ones after it.
+// Only what is drawn is composed: the text keeps its bytes.
 void QtCanvas::TextOutCells(int x, int y, std::string_view text, int cellWidth) {
   if (text.empty()) return;
   UsePlainMode();
   const std::string utf8 = DisplayUtf8(text);
-  const std::vector<rtl::TCharacter> characters = rtl::Characters(utf8);
+  const std::vector<rtl::TCaretStep> steps = rtl::CaretSteps(utf8);
   const QFont font(qtbridge::ToQFont(GetFont()), &device_);
   const QFontMetricsF metrics(font, &device_);
   if (GetBrush().style != BrushStyle::Clear) {
@@ -259,18 +261,21 @@ void QtCanvas::TextOutCells(int x, int y, std::string_view text, int cellWidth) 
   }
   painter_.setPen(qtbridge::ToQColor(GetFont().color));
   int column = 0;
-  for (std::size_t first = 0; first < characters.size();) {
-    const int width = rtl::CharacterColumns(characters[first].u);
+  for (std::size_t first = 0; first < steps.size();) {
+    const bool narrow = steps[first].columns == 1;
     std::size_t end = first + 1;
-    while (width == 1 && end < characters.size() && rtl::CharacterColumns(characters[end].u) == 1) ++end;
-    const std::size_t bytesEnd = end < characters.size() ? characters[end].offset : utf8.size();
-    const QString run = QString::fromUtf8(utf8.data() + characters[first].offset,
-                                          static_cast<qsizetype>(bytesEnd - characters[first].offset));
-    const int cells = width == 1 ? static_cast<int>(end - first) : width;
+    while (narrow && end < steps.size() && steps[end].columns == 1) ++end;
+    const std::size_t bytesEnd = end < steps.size() ? steps[end].offset : utf8.size();
+    // Composed where it can be: a font may draw a combining accent beside its
+    // letter rather than on it ("u" + U+0308 as "ü").
+    const QString run =
+        QString::fromUtf8(utf8.data() + steps[first].offset, static_cast<qsizetype>(bytesEnd - steps[first].offset))
+            .normalized(QString::NormalizationForm_C);
+    const int cells = narrow ? static_cast<int>(end - first) : steps[first].columns;
     const qreal advance = metrics.horizontalAdvance(run);
     QFont runFont = font;
     qreal left = x + column * cellWidth;
-    if (width == 1) {
+    if (narrow) {
       runFont.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - advance / cells);
     } else {
       left += (cells * cellWidth - advance) / 2;

@@ -449,6 +449,7 @@ void Button::SetGlyphResource(const std::string& resourceName) {
 }
 
 void Button::SetDefault(bool isDefault) { As<QPushButton>(*this)->setDefault(isDefault); }
+bool Button::IsDefault() const { return As<QPushButton>(*this)->isDefault(); }
 void Button::SetCancel(bool isCancel) { cancel_ = isCancel; }
 
 void Button::Click() {

@@ -36,6 +36,8 @@ TGetIntF::TGetIntF() : plat::Form("GetIntF") {
   field_->SetMaxLength(kFieldLength);
   field_->SetBounds(20, 12, 80, 24);
   field_->SetShowHint(true);
+  // Enter in the field presses OK, the default button, as in any dialog.
+  field_->SetDialogKeysToForm(true);
   ok_ = &Add<plat::Button>();
   ok_->SetKind(plat::ButtonKind::OK);
   // OK closes only on a valid value, however quickly it is clicked: a press

@@ -6,6 +6,7 @@
 #include "matrix/Constu.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Desktop.h"
+#include "platform/IniFile.h"
 #include "platform/Lifetime.h"
 #include "shell/Config.h"
 #include "shell/Modules.h"
@@ -141,14 +142,10 @@ TMORVAF::TMORVAF(TSplashF* splash) : plat::Form("morvaF") {
       ShowWarningMessage("A batch is running: press Cancel in the batch window to stop it, then exit.");
     }
     if (!canClose) return;
-    if (TDialogF* dialog = DialogForm()) {
-      canClose = dialog->Model().CanClose();
-      if (canClose) dialog->Close();
-    }
+    if (TDialogF* dialog = DialogForm()) canClose = dialog->Model().CanClose();
   };
   OnClose = [this](plat::CloseAction& action) {
-    WriteSettings();
-    CloseOtherWindows();
+    CloseWithSettings();
     action = plat::CloseAction::Free;
   };
   if (splash != nullptr) splash->WaitAndClose();
@@ -308,6 +305,18 @@ void TMORVAF::CloseOtherWindows() {
   for (const auto& form : others) {
     if (form) form->Close();
   }
+}
+
+// The settings file is written once, whole, at exit: the parameter dialog
+// closes first (the close query let it), then the configuration, the page and
+// the placements of this window and of every window it closes go in together.
+// When the file cannot be written the error box says why and the program stays.
+void TMORVAF::CloseWithSettings() {
+  plat::ProfileUpdate settings{std::string(SettingsFileName)};
+  if (TDialogF* dialog = DialogForm()) dialog->Close();
+  WriteSettings();
+  CloseOtherWindows();
+  settings.Commit();
 }
 
 void TMORVAF::WriteSettings() {

@@ -39,6 +39,7 @@ class TMORVAF : public plat::Form {
   void BuildSpeedPanel();
   void BuildNotebook();
   void ShowHint();
+  void CloseWithSettings();
   void WriteSettings();
   void CloseOtherWindows();
 

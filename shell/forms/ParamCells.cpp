@@ -15,6 +15,9 @@
 
 namespace {
 
+// The most bytes a character takes in UTF-8.
+constexpr std::size_t kUtf8LetterBytes = 4;
+// A length byte and 255 bytes, which hold the text cell's 40 characters of any size.
 constexpr std::size_t kShortTextSize = 256;
 const TVirComboLayout kChoiceLayout{.runTimeItems = true};
 
@@ -46,10 +49,14 @@ void SetFileNameText(std::vector<std::uint8_t>& data, const std::string& text) {
   SetZeroTerminatedText(data, text, static_cast<std::size_t>(kFileCellLength));
 }
 
-// A text parameter's value, whole however long it is, with room to type the
-// cell's characters besides (kShortTextSize holds 40 characters of any size).
+// A text parameter's value, whole however long it is, with room for all its
+// edit may hold. The edit counts characters (as many as the cell's 40, or as
+// the stored text has where that is more) and holds them in UTF-8, up to four
+// bytes each, so the room is counted from the characters, never from the
+// stored bytes: a text stored in Windows-1252 ("ü" one byte there, two in
+// UTF-8) fits whole in either encoding, whatever letters replace its own.
 void SetWholeText(std::vector<std::uint8_t>& data, const std::string& text) {
-  SetZeroTerminatedText(data, text, std::max(kShortTextSize, text.size()));
+  SetZeroTerminatedText(data, text, std::max(kShortTextSize, kUtf8LetterBytes * rtl::CharacterCount(text)));
 }
 
 }  // namespace

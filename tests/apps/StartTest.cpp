@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "tests/support/GenerousWait.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ TEST(MorvapcStart, StaysUpAfterTheSplashUnderXvfb) {
     if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
       GTEST_SKIP() << tool << " is not installed";
   }
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "apps" / "start";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = testsupport::FreshArtefactFolder("apps/start");
   const fs::path shown = folder / "main-window-shown";
   // cmake as scripts/start finds it: notes each call, then runs the real one.
   const fs::path calls = folder / "cmake-calls.txt";

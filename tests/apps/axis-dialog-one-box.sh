@@ -17,26 +17,7 @@ cp "$examples/usarrests.qmx" "$work/usarrests.qmx"
 # The main window opens on its Graphics page, where MXPLOT's button is second.
 printf '[Config]\r\nDefaultDir=%s\r\n[MainWindow]\r\nPage=4\r\n' "$work" >"$XDG_CONFIG_HOME/morva/morva.ini"
 
-start "$program"
-main=$(window_of '^Morvapc$')
-click_at "$main" 200 155
-dialog=$(window_of '^MxPlot$')
-wait_until has_keyboard "$dialog" || fail "MXPLOT's dialog did not get the keyboard"
-# The input file in the first row; Compute in the bottom panel.
-xdotool mousemove --window "$dialog" 300 51 click 1
-settle
-xdotool type --delay 20 "$work/usarrests.qmx"
-xdotool key Tab
-read -r _ height < <(size_of "$dialog")
-click_at "$dialog" 50 $((height - 57))
-plot=$(window_of '^Matrix plot$')
-
-# A double click on the plot opens its options, a window of the same name.
-options_shown() { window=$(visible '^Matrix plot$' | grep -vx "$plot" | head -1) && [ -n "$window" ]; }
-settle
-xdotool mousemove --window "$plot" 200 120 click --repeat 2 --delay 80 1
-wait_until options_shown || fail "a double click on the plot did not open its options"
-options=$window
+open_matrix_plot_options "$work/usarrests.qmx"
 # X-axis... in the Options group.
 click_at "$options" 62 172
 axis=$(window_of '^X Axis$')

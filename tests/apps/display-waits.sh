@@ -80,3 +80,40 @@ end_of_parts() {
     exit 1
   fi
 }
+
+# The analysis program's windows, opened with real keys and clicks.
+# show_listing: File > View listing of the main window, which has the
+# keyboard; sets `main` and `listing`, the listing with the keyboard.
+show_listing() {
+  main=$(window_of '^Morvapc$')
+  wait_until has_keyboard "$main" || fail "the main window did not get the keyboard"
+  open_menu alt+f
+  xdotool key v
+  listing=$(window_of '^Report listing$')
+  wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
+}
+# open_matrix_plot_options FILE: the program started on its Graphics page
+# (the settings written before), MXPLOT run on FILE and its options opened by
+# a double click on the plot; sets `main`, `dialog`, `plot` and `options`.
+open_matrix_plot_options() {
+  start "$program"
+  main=$(window_of '^Morvapc$')
+  click_at "$main" 200 155
+  dialog=$(window_of '^MxPlot$')
+  wait_until has_keyboard "$dialog" || fail "MXPLOT's dialog did not get the keyboard"
+  # The input file in the first row; Compute in the bottom panel.
+  xdotool mousemove --window "$dialog" 300 51 click 1
+  settle
+  xdotool type --delay 20 "$1"
+  xdotool key Tab
+  local height
+  read -r _ height < <(size_of "$dialog")
+  click_at "$dialog" 50 $((height - 57))
+  plot=$(window_of '^Matrix plot$')
+  # The options are a window of the same name.
+  options_shown() { window=$(visible '^Matrix plot$' | grep -vx "$plot" | head -1) && [ -n "$window" ]; }
+  settle
+  xdotool mousemove --window "$plot" 200 120 click --repeat 2 --delay 80 1
+  wait_until options_shown || fail "a double click on the plot did not open its options"
+  options=$window
+}

@@ -2,8 +2,14 @@
 # real key presses and clicks (source it; it runs the calling script again
 # inside a display of its own). Before sourcing, set `tools` to the programs
 # the script needs besides the display's; a missing one skips the script
-# (exit 77). After it: `work` is an empty folder holding the settings
-# (XDG_CONFIG_HOME), removed at exit with every program started by `start`.
+# (exit 77), and `pictures` to the folder that keeps what the script shows a
+# person, if it keeps anything. After it: `work` is an empty folder holding the
+# settings (XDG_CONFIG_HOME), removed at exit with every program started by
+# `start`, and `pictures` names a new folder of this run's own inside the one
+# given, named after the test (MORVA_TEST_NAME, or the script's name), so that
+# runs at once never write over each other's pictures. The run holds a lock
+# on that folder while it lives; the next run of the test removes the folders
+# of runs that have ended.
 #
 # Every wait here ends when what it waits for happens (a window shown or gone,
 # the keyboard taken, a file written, a program ended, the display settled),
@@ -48,6 +54,20 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME/morva" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+
+if [ -n "${pictures:-}" ]; then
+  test_name=${MORVA_TEST_NAME:-$(basename "$0" .sh)}
+  mkdir -p "$pictures"
+  for ended in "$pictures/$test_name".??????; do
+    [ -f "$ended/.running" ] || continue
+    (exec {lock}<"$ended/.running" && flock -n "$lock" && rm -rf "$ended") 2>/dev/null || true
+  done
+  pictures=$(mktemp -d "$pictures/$test_name.XXXXXX")
+  # Locked before the lock file takes its name: no run sees the folder unlocked.
+  exec {pictures_lock}>"$pictures/.making"
+  flock "$pictures_lock"
+  mv "$pictures/.making" "$pictures/.running"
+fi
 
 # Waits until the condition holds, checking every tenth of a second, for two
 # minutes at most: a limit only a broken program reaches, however slow a

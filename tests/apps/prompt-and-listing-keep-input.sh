@@ -46,13 +46,7 @@ menu() {
 choose() { xdotool key "$@"; }
 gone() { [ -z "$(visible "$1")" ]; }
 
-main=$(window_of '^Morvapc$')
-wait_until has_keyboard "$main" || fail "the main window did not get the keyboard"
-# File > View listing.
-open_menu alt+f
-xdotool key v
-listing=$(window_of '^Report listing$')
-wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
+show_listing
 
 # ---- The Indent prompt: Options > Indent.
 menu Right Right Down

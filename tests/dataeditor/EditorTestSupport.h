@@ -14,6 +14,7 @@
 
 #include "platform/record/ScriptedUi.h"
 #include "rtl/TextFile.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace dataeditor_test {
 
@@ -29,13 +30,14 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   f.Close();
 }
 
-// A folder of its own for each test, removed afterwards; the settings file
+// A folder of its own for each test in the run's folder, removed afterwards
+// (one a death test's child made goes with the run's); the settings file
 // "morva.ini" lives in its "config" subfolder.
 class ScratchFolder {
  public:
   ScratchFolder() {
     std::random_device seed;
-    path_ = fs::temp_directory_path() / ("mvedit-test-" + std::to_string(seed()) + std::to_string(seed()));
+    path_ = testsupport::ArtefactFolder() / ("mvedit-test-" + std::to_string(seed()) + std::to_string(seed()));
     fs::create_directories(path_ / "config");
     setenv("XDG_CONFIG_HOME", (path_ / "config").c_str(), 1);
   }

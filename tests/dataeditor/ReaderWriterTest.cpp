@@ -73,6 +73,8 @@ TEST(EditorReader, RefusesBadHeadersWithTheirMessages) {
       {"tree with 3 columns", "5 3 3 0\r\n", "Number of columns\nmust equal 2"},
       {"too large", "2 100000 100000 0\r\n", "Matrix too large (100000 x 100000)."},
       {"body ends early", "1 2 2 0\r\n1 2\r\n", "EOF trying to read line"},
+      {"a size the rest cannot hold, refused before room is taken", "1 3000 3000 0\r\n1 2 3\r\n",
+       "Matrix header gives a size (3000 by 3000) that the rest of the input file cannot hold."},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadError(c.text), c.error) << c.name;
 }
@@ -102,7 +104,7 @@ TEST(EditorReader, TakesTheLimitsOfTheAnalysisReader) {
        "Word too long to be a matrix item (more than 255 characters): " + quoted + " on line 1 of input file."},
   };
   for (const Case& c : cases) {
-    const auto outcome = testsupport::OutcomeWithin(60, [&] {
+    const auto outcome = testsupport::OutcomeInChild([&] {
       rtl::TextReader f(c.file);
       ReadEditorMatrices(f);
       return std::string("(read without error)");

@@ -30,6 +30,7 @@
 #include "platform/DisplayText.h"
 #include "tests/controls/base/Utf8KeyCases.h"
 #include "tests/platform/WindowFrame.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(EditorWindow, ScriptedSessionThroughTheControls) {
   EXPECT_TRUE(about->Visible());
   EXPECT_EQ(about->Caption(), "About Mvedit");
   ExpectAColourfulPicture(*about);
-  EXPECT_TRUE(SaveSnapshot(*about, std::string(MORVA_ARTEFACTS) + "/dataeditor/mvedit-about.png"));
+  EXPECT_TRUE(SaveSnapshot(*about, testsupport::ArtefactFolder().string() + "/dataeditor/mvedit-about.png"));
   about->Close();
   input::Flush();
 
@@ -423,7 +424,7 @@ TEST_F(EditorWindow, PictureOfALabelledTenByFiveMatrix) {
   form.SetClientSize(form.ClientWidth(), 400);
   input::Flush();
   EXPECT_EQ(form.DataGrid().Cell(5, 10), "105.5");
-  const std::string made = std::string(MORVA_ARTEFACTS) + "/dataeditor/mvedit-10x5.png";
+  const std::string made = testsupport::ArtefactFolder().string() + "/dataeditor/mvedit-10x5.png";
   ASSERT_TRUE(SaveSnapshot(form, made));
   const std::string stored = FixturePath("mvedit-10x5.png");
   ASSERT_TRUE(fs::exists(stored)) << "no stored picture; look at " << made << " and copy it there";
@@ -461,7 +462,7 @@ TEST_F(EditorWindow, ProgramOutputShowsWholeValuesWithTheirExponents) {
   input::Flush();
   form.SetClientSize(900, 300);
   input::Flush();
-  ASSERT_TRUE(SaveSnapshot(form, std::string(MORVA_ARTEFACTS) + "/dataeditor/mvedit-simint.png"));
+  ASSERT_TRUE(SaveSnapshot(form, testsupport::ArtefactFolder().string() + "/dataeditor/mvedit-simint.png"));
 }
 
 TEST_F(EditorWindow, UtfEightAndWindows1252TextShowsRightAndIsSavedAsItWasRead) {
@@ -537,7 +538,7 @@ TEST_F(EditorWindow, ALetterOfAnyScriptReachesALabelWholeAndChordsTypeNothing) {
   input::PressKey(grid, vk::Return);
   input::Flush();
   EXPECT_EQ(grid.CellHint(0, 1), "R1\xC5\x82\xCE\xB1");
-  EXPECT_TRUE(SaveSnapshot(form, std::string(MORVA_ARTEFACTS) + "/dataeditor/mvedit-label-letters.png"));
+  EXPECT_TRUE(SaveSnapshot(form, testsupport::ArtefactFolder().string() + "/dataeditor/mvedit-label-letters.png"));
 }
 
 TEST_F(EditorWindow, SizeFieldsAndTheDefaultWindowFitTheirTexts) {

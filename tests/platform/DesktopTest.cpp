@@ -8,6 +8,7 @@
 #include "rtl/ScopeGuard.h"
 #include "rtl/TextFile.h"
 #include "tests/support/GenerousWait.h"
+#include "tests/support/ArtefactFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,7 @@ void WaitForOpeners() {
 class FakeOpener {
  public:
   explicit FakeOpener(const std::string& name)
-      : folder_(std::filesystem::path(MORVA_ARTEFACTS) / "platform" / (name + "-" + std::to_string(::getpid()))),
+      : folder_(testsupport::ArtefactFolder() / "platform" / (name + "-" + std::to_string(::getpid()))),
         oldPath_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "bin");
@@ -194,7 +195,8 @@ TEST_F(DesktopTest, ClipboardTextKeepsEveryLetter) {
 TEST_F(DesktopTest, WithoutAPrinterTheDocumentGoesToThePdfFileTheUserNames) {
   Printer& printer = ThePrinter();
   if (!printer.PrintsToFile()) GTEST_SKIP() << "this machine has a printer";
-  const std::string pdf = std::string(MORVA_ARTEFACTS) + "/platform/printed-" + std::to_string(::getpid()) + ".pdf";
+  const std::string pdf =
+      testsupport::ArtefactFolder().string() + "/platform/printed-" + std::to_string(::getpid()) + ".pdf";
   std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
   std::filesystem::remove(pdf);
 
@@ -231,7 +233,8 @@ TEST_F(DesktopTest, WithoutAPrinterTheDocumentGoesToThePdfFileTheUserNames) {
 TEST_F(DesktopTest, ThePrintDialogsFileIsTheOnlyOneAskedFor) {
   const std::unique_ptr<Printer> printer = qtbridge::MakePrinter();
   if (!printer->PrintsToFile()) GTEST_SKIP() << "this machine has a printer";
-  const std::string pdf = std::string(MORVA_ARTEFACTS) + "/platform/dialog-" + std::to_string(::getpid()) + ".pdf";
+  const std::string pdf =
+      testsupport::ArtefactFolder().string() + "/platform/dialog-" + std::to_string(::getpid()) + ".pdf";
   std::filesystem::create_directories(std::filesystem::path(pdf).parent_path());
   std::filesystem::remove(pdf);
   // The user types the file's name into the dialog and confirms it.

@@ -49,7 +49,7 @@ TEST(DisplayTextTest, MessagesShowUnexpectedCharactersEscaped) {
       {"CR LF kept, a lone CR escaped", "a\r\nb\rc", "a\r\nb\\x0Dc"},
       {"control characters", "Bad value for number of rows: 3\x1B[2J\x01",
        "Bad value for number of rows: 3\\x1B[2J\\x01"},
-      {"a tab and DEL", "x\ty\x7F", "x\\x09y\\x7F"},
+      {"a tab stays, DEL does not", "x\ty\x7F", "x\ty\\x7F"},
       {"UTF-8 letters stay", "Bad label: Z\xC3\xBCrich", "Bad label: Z\xC3\xBCrich"},
       {"a byte-order mark inside",
        "word \xEF\xBB\xBF"

@@ -1,5 +1,6 @@
 #include "QtTestSupport.h"
 
+#include "platform/CustomControl.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Snapshot.h"
@@ -20,9 +21,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -769,6 +772,159 @@ TEST_F(FormTest, ControlsTellTheirBackgroundColour) {
   EXPECT_EQ(panel.GetColor(), RGB(10, 20, 30));
   auto& plain = form.Add<Panel>();
   EXPECT_EQ(plain.GetColor(), form.GetColor());  // the desktop's, as its parent's
+}
+
+// The luminance (0 black .. 255 white) of the darkest pixel of a picture.
+int DarkestLuminance(const RasterImage& image) {
+  int darkest = 255;
+  for (const std::uint32_t pixel : image.pixels) {
+    const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
+              b = static_cast<int>(pixel & 0xFF);
+    darkest = std::min(darkest, (299 * r + 587 * g + 114 * b) / 1000);
+  }
+  return darkest;
+}
+
+// A disabled control is drawn disabled: its caption lighter than the same
+// control's enabled one, in the form's black font, and black again once it
+// is enabled again. The font keeps the colour given it.
+TEST_F(FormTest, DisabledControlsShowLighterCaptions) {
+  Form& form = CreateForm<Form>("DisabledF");
+  form.SetFont(Font{"Liberation Sans", 9, clBlack, 0});
+  form.SetClientSize(320, 200);
+  struct Pair {
+    const char* name;
+    Control* enabled;
+    Control* disabled;
+  };
+  auto add = [&form](auto made, int top) {
+    Control& on = made(form, "Shown");
+    Control& off = made(form, "Shown");
+    on.SetBounds(8, top, 140, 40);
+    off.SetBounds(160, top, 140, 40);
+    off.SetEnabled(false);
+    return std::pair<Control*, Control*>{&on, &off};
+  };
+  const auto labels = add([](Form& f, const char* c) -> Control& { return f.Add<Label>(c); }, 8);
+  const auto checks = add([](Form& f, const char* c) -> Control& { return f.Add<CheckBox>(c); }, 56);
+  const auto groups = add([](Form& f, const char* c) -> Control& { return f.Add<GroupBox>(c); }, 104);
+  const auto buttons = add([](Form& f, const char* c) -> Control& { return f.Add<Button>(c); }, 152);
+  const Pair pairs[] = {{"label", labels.first, labels.second},
+                        {"check box", checks.first, checks.second},
+                        {"group box", groups.first, groups.second},
+                        {"button", buttons.first, buttons.second}};
+  form.Show();
+  input::Flush();
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const int enabled = DarkestLuminance(GrabImage(*pair.enabled));
+    EXPECT_LT(enabled, 40) << "the enabled caption is black";
+    EXPECT_GT(DarkestLuminance(GrabImage(*pair.disabled)), enabled + 60) << "the disabled caption is lighter";
+    EXPECT_EQ(pair.disabled->GetFont().color, clBlack);
+    pair.disabled->SetEnabled(true);
+    input::Flush();
+    EXPECT_EQ(DarkestLuminance(GrabImage(*pair.disabled)), enabled) << "enabled again, black again";
+  }
+}
+
+// A custom control that notes the keys it gets; it takes Enter and Escape
+// itself unless it leaves them to its form.
+class KeyNotingControl : public CustomControl {
+ public:
+  explicit KeyNotingControl(Control& parent) : CustomControl(parent) {}
+  std::vector<int> keys;
+
+ protected:
+  void KeyDown(int& key, ShiftState) override { keys.push_back(key); }
+};
+
+// A dialog of standard and custom controls with a default, a cancel and
+// another button, which notes the buttons pressed.
+class EnterDialog : public Form {
+ public:
+  EnterDialog() : Form("EnterF") {
+    SetClientSize(300, 200);
+    edit = &Add<Edit>();
+    edit->SetBounds(8, 8, 120, 24);
+    check = &Add<CheckBox>("Check");
+    check->SetBounds(8, 40, 120, 24);
+    leaving = &Add<KeyNotingControl>();
+    leaving->SetBounds(8, 72, 120, 24);
+    leaving->SetDialogKeysToForm(true);
+    keeping = &Add<KeyNotingControl>();
+    keeping->SetBounds(8, 104, 120, 24);
+    other = &Add<Button>("Other");
+    other->SetBounds(140, 8, 80, 28);
+    ok = &Add<Button>();
+    ok->SetKind(ButtonKind::OK);
+    ok->SetBounds(140, 40, 80, 28);
+    cancel = &Add<Button>();
+    cancel->SetKind(ButtonKind::Cancel);
+    cancel->SetBounds(140, 72, 80, 28);
+    for (auto [button, name] : {std::pair{other, "Other"}, std::pair{ok, "OK"}, std::pair{cancel, "Cancel"}})
+      button->OnClick = [this, name = std::string(name)] { pressed.push_back(name); };
+  }
+  Edit* edit;
+  CheckBox* check;
+  KeyNotingControl* leaving;
+  KeyNotingControl* keeping;
+  Button *other, *ok, *cancel;
+  std::vector<std::string> pressed;
+};
+
+// The control of a dialog that a case gives the focus.
+template <auto Member>
+Control& FocusOn(EnterDialog& dialog) {
+  return *(dialog.*Member);
+}
+
+// A dialog with a default and a cancel button: Enter presses the default
+// button from whatever control leaves Enter to its form, the button with the
+// focus itself; Escape presses the cancel button. A chord with Ctrl, a
+// disabled default button and a control that takes Enter itself press none.
+TEST_F(FormTest, EnterAndEscapePressTheDialogsButtons) {
+  using Press = void (*)(Control&);
+  const Press enter = [](Control& c) { input::PressKeyOnKeyboard(c, vk::Return); };
+  const Press keypadEnter = [](Control& c) { input::PressLayoutKey(c, Qt::Key_Enter, "\r"); };
+  const Press ctrlEnter = [](Control& c) { input::PressKeyOnKeyboard(c, vk::Return, ssCtrl); };
+  const Press escape = [](Control& c) { input::PressKeyOnKeyboard(c, vk::Escape); };
+  struct Case {
+    const char* name;
+    Control& (*focus)(EnterDialog&);
+    Press press;
+    bool okDisabled;
+    std::vector<std::string> pressed;
+  };
+  const Case cases[] = {
+      {"Enter in an edit", FocusOn<&EnterDialog::edit>, enter, false, {"OK"}},
+      {"keypad Enter in an edit", FocusOn<&EnterDialog::edit>, keypadEnter, false, {"OK"}},
+      {"Enter on a check box", FocusOn<&EnterDialog::check>, enter, false, {"OK"}},
+      {"Enter in a control that leaves it", FocusOn<&EnterDialog::leaving>, enter, false, {"OK"}},
+      {"Enter on another button", FocusOn<&EnterDialog::other>, enter, false, {"Other"}},
+      {"Ctrl+Enter in an edit", FocusOn<&EnterDialog::edit>, ctrlEnter, false, {}},
+      {"Enter with the default button disabled", FocusOn<&EnterDialog::edit>, enter, true, {}},
+      {"Enter in a control that takes it", FocusOn<&EnterDialog::keeping>, enter, false, {}},
+      {"Escape in an edit", FocusOn<&EnterDialog::edit>, escape, false, {"Cancel"}},
+      {"Escape in a control that leaves it", FocusOn<&EnterDialog::leaving>, escape, false, {"Cancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& dialog = CreateForm<EnterDialog>();
+    dialog.ok->SetEnabled(!c.okDisabled);
+    dialog.Show();
+    Control& focus = c.focus(dialog);
+    focus.SetFocus();
+    input::Flush();
+    ASSERT_TRUE(focus.Focused());
+    c.press(focus);
+    input::Flush();
+    EXPECT_EQ(dialog.pressed, c.pressed);
+    EXPECT_TRUE(dialog.leaving->keys.empty()) << "a key left to the form reached the control";
+    if (&focus == dialog.keeping) {
+      EXPECT_EQ(dialog.keeping->keys, std::vector<int>{vk::Return});
+    }
+    DestroyForms();
+  }
 }
 
 }  // namespace

@@ -43,11 +43,14 @@ std::vector<int> InkedColumns(const RasterImage& image, int x0, int x1) {
 
 // The character after 29 columns of others lands where a lone one drawn in
 // the 30th cell does, whatever took those columns: a wide character (an
-// emoji, an ideograph) takes two cells, however wide its glyph is drawn.
+// emoji, an ideograph) takes two cells, however wide its glyph is drawn, and
+// a letter with its combining accents one.
 TEST_F(FontSystemTest, FixedTextKeepsEveryCharacterInItsCell) {
   const std::string emoji = "\xF0\x9F\x98\x80", ideograph = "\xE4\xB8\xAD", letter = "\xC5\x82";
-  std::string letters;
+  const std::string umlaut = "\xCC\x88", acute = "\xCC\x81", kana = "\xE3\x81\x8B\xE3\x82\x99";
+  std::string letters, accented;
   for (int i = 0; i < 29; ++i) letters += letter;
+  for (int i = 0; i < 29; ++i) accented += "u" + umlaut;
   const struct {
     const char* name;
     std::string before;  // 29 columns
@@ -56,6 +59,10 @@ TEST_F(FontSystemTest, FixedTextKeepsEveryCharacterInItsCell) {
       {"two-byte letters", letters},
       {"emoji", emoji + emoji + std::string(25, '.')},
       {"ideographs among letters", "a" + ideograph + "b" + ideograph + ideograph + std::string(21, '.')},
+      {"letters with a combining accent", accented},
+      {"a letter with two accents", "Zu" + umlaut + acute + "rich" + std::string(23, '.')},
+      {"kana with its voiced sound mark", kana + std::string(27, '.')},
+      {"an accent with no letter before it", umlaut + std::string(28, '.')},
   };
   for (int size : {8, 10, 13}) {
     for (const auto& c : cases) {

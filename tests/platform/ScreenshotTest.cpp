@@ -3,6 +3,7 @@
 #include "platform/Snapshot.h"
 #include "platform/StdControls.h"
 #include "platform/StringGrid.h"
+#include "tests/support/ArtefactFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -53,7 +54,7 @@ TEST_F(ScreenshotTest, FormRendersLikeTheStoredPicture) {
   auto& form = CreateForm<BatchLikeForm>();
   form.ShowForm();
   input::Flush();
-  const std::string made = std::string(MORVA_ARTEFACTS) + "/platform/batch-form.png";
+  const std::string made = testsupport::ArtefactFolder().string() + "/platform/batch-form.png";
   const std::string stored = std::string(MORVA_FIXTURES) + "/platform/batch-form.png";
   ASSERT_TRUE(SaveSnapshot(form, made));
   ASSERT_TRUE(std::filesystem::exists(stored)) << "no stored picture; look at " << made << " and copy it there";

@@ -25,6 +25,7 @@
 #include "TreePlotSupport.h"
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 using plat::input::Flush;
 
 void Snapshot(plat::Control& control, const std::string& name) {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "plotdialogs";
+  const fs::path folder = testsupport::ArtefactFolder() / "plotdialogs";
   fs::create_directories(folder);
   EXPECT_TRUE(plat::SaveSnapshot(control, (folder / name).string()));
 }

@@ -17,6 +17,7 @@
 #include "platform/record/RecordingCanvas.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 std::string ArtefactPath(const std::string& name) {
-  fs::create_directories(MORVA_ARTEFACTS "/plot");
-  return std::string(MORVA_ARTEFACTS "/plot/") + name;
+  const fs::path folder = testsupport::ArtefactFolder() / "plot";
+  fs::create_directories(folder);
+  return (folder / name).string();
 }
 
 std::string Pts(const std::vector<plat::Point>& points) {

@@ -23,6 +23,7 @@
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScopedHook.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ TEST_F(GraphicsWindowTest, CvaCovarianceVectorsButtonPlotsTheVariablesAsPoints) 
 void SavePicture(Tbm2DForm& window, const std::string& name) {
   window.SetClientSize(640, 480);
   Paint(window);
-  const fs::path made = fs::path(MORVA_ARTEFACTS) / "graphics" / name;
+  const fs::path made = testsupport::ArtefactFolder() / "graphics" / name;
   fs::create_directories(made.parent_path());
   EXPECT_TRUE(plat::SaveSnapshot(window.PaintBoxControl(), made.string())) << made;
 }
@@ -398,7 +399,8 @@ TEST_F(GraphicsWindowTest, Mod3DPlotLooksLikeTheStoredPicture) {
   window.SetClientSize(480, 360);
   plottest::UseFont(window.Plot(), "Liberation Sans");
   Paint(window);
-  plottest::ExpectLikeStoredPicture(window.PaintBoxControl(), std::string(MORVA_ARTEFACTS) + "/graphics/mod3d.png",
+  plottest::ExpectLikeStoredPicture(window.PaintBoxControl(),
+                                    testsupport::ArtefactFolder().string() + "/graphics/mod3d.png",
                                     Fixture("mod3d/mod3d.png"));
   EXPECT_TRUE(boxes.Boxes().empty());
 }

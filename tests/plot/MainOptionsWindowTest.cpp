@@ -20,6 +20,7 @@
 #include "plot/forms/bmMeaDlg.h"
 #include "plot/forms/treeo.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ using plat::input::Flush;
 void ClickMark(plat::Control& control) { Click(control, 6, control.Height() / 2); }
 
 std::string Artefact(const std::string& name) {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "plotoptions";
+  const fs::path folder = testsupport::ArtefactFolder() / "plotoptions";
   fs::create_directories(folder);
   return (folder / name).string();
 }

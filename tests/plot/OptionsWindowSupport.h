@@ -17,6 +17,7 @@
 #include "plot/forms/bm2DForm.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/support/ModuleArgs.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace optionstest {
 
@@ -97,7 +98,7 @@ inline void CancelTheNextDialog(platform_test::Deferred& later, plat::Form& opti
 }
 
 inline void Snapshot(plat::Control& control, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "plot" / "options";
+  const std::filesystem::path folder = testsupport::ArtefactFolder() / "plot" / "options";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(plat::SaveSnapshot(control, (folder / name).string())) << name;
 }

@@ -21,6 +21,7 @@
 #include "shell/Modules.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string Fixture(const std::string& path) { return std::string(MORVA_FIXTURES
 
 // Keeps a picture of the window under the test artefacts.
 void KeepPicture(plat::Form& window, const std::string& name) {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "plotoptions";
+  const fs::path folder = testsupport::ArtefactFolder() / "plotoptions";
   fs::create_directories(folder);
   EXPECT_TRUE(plat::SaveSnapshot(window, (folder / (name + ".png")).string()));
 }

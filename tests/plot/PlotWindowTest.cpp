@@ -25,6 +25,7 @@
 
 // The toolkit last: its keyword macros would rename members of the headers above.
 #include "tests/platform/WindowFrame.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ namespace fs = std::filesystem;
 using plat::input::Flush;
 
 fs::path ArtefactFolder(const std::string& test) {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "treeplot" / test;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = testsupport::FreshArtefactFolder(fs::path("treeplot") / test);
   return folder;
 }
 
@@ -431,7 +430,8 @@ TEST_F(PlotWindowTest, UpgmaTreeOfThirtyObjectsLooksLikeTheStoredPicture) {
   Paint(window);
   Flush();
 
-  plottest::ExpectLikeStoredPicture(window.PaintBoxControl(), std::string(MORVA_ARTEFACTS) + "/treeplot/upgma30.png",
+  plottest::ExpectLikeStoredPicture(window.PaintBoxControl(),
+                                    testsupport::ArtefactFolder().string() + "/treeplot/upgma30.png",
                                     treetest::Fixture("upgma30.png"));
   EXPECT_TRUE(boxes.Boxes().empty());
 }

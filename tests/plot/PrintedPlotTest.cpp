@@ -20,13 +20,14 @@
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ModuleArgs.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path ArtefactFolder() {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "printed";
+  const fs::path folder = testsupport::ArtefactFolder() / "printed";
   fs::create_directories(folder);
   return folder;
 }

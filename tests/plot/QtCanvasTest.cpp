@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "PlotSample.h"
+#include "tests/support/ArtefactFolder.h"
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -37,6 +37,13 @@ QImage MakeImage(int width, int height, int dotsPerMeter) {
 }
 
 constexpr int k96Dpi = 3780;  // dots per metre
+
+// Where a test keeps a file it drew, for a person to look at.
+QString ArtefactPath(const char* name) {
+  const std::filesystem::path folder = testsupport::ArtefactFolder() / "plot";
+  std::filesystem::create_directories(folder);
+  return QString::fromStdString((folder / name).string());
+}
 
 // The sample plot painted into a 96-dpi image; the paint box stays for its layout.
 struct RenderedSample {
@@ -69,8 +76,7 @@ double DifferingShare(const QImage& a, const QImage& b) {
 TEST(PlotQtCanvas, FrameAxesLegendAndSymbolsMatchTheStoredImage) {
   RenderedSample sample;
   const QImage& image = sample.image;
-  QDir().mkpath(MORVA_ARTEFACTS "/plot");
-  ASSERT_TRUE(image.save(MORVA_ARTEFACTS "/plot/frame.png"));
+  ASSERT_TRUE(image.save(ArtefactPath("frame.png")));
   const char* stored = MORVA_FIXTURES "/plot/frame.png";
   if (std::getenv("MORVA_UPDATE_FIXTURES") != nullptr) {
     ASSERT_TRUE(image.save(stored));
@@ -121,8 +127,7 @@ TEST(PlotQtCanvas, TextExtentsComeFromTheDevice) {
 
 TEST(PlotQtCanvas, PrinterPageIsLaidOutAtThePrintersResolution) {
   plat::qtbridge::EnsureApplication();
-  const QString path = MORVA_ARTEFACTS "/plot/printed.pdf";
-  QDir().mkpath(MORVA_ARTEFACTS "/plot");
+  const QString path = ArtefactPath("printed.pdf");
   QFile::remove(path);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -227,8 +232,7 @@ std::vector<double> NumbersAfter(const std::string& text, const std::string& key
 // dashes of 4 and gaps of 2 screen pixels, a hatch repeating every 8.
 TEST(PlotQtCanvas, PrintedDashesAndHatchesKeepTheScreensSizes) {
   plat::qtbridge::EnsureApplication();
-  const QString path = MORVA_ARTEFACTS "/plot/dashes.pdf";
-  QDir().mkpath(MORVA_ARTEFACTS "/plot");
+  const QString path = ArtefactPath("dashes.pdf");
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);

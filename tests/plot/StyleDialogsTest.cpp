@@ -28,6 +28,7 @@
 #include "shell/Modules.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ using optionstest::ReplotCounter;
 using plat::input::Flush;
 
 std::string Artefact(const std::string& name) {
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "styledialogs";
+  const fs::path folder = testsupport::ArtefactFolder() / "styledialogs";
   fs::create_directories(folder);
   return (folder / name).string();
 }

@@ -13,6 +13,7 @@
 #include "TreePlotSupport.h"
 #include "matrix/Constu.h"
 #include "platform/record/RecordingPrinter.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST(TreeReader, MatrixOfAnotherTypeIsRefused) {
 // OTUs is refused with its sizes.
 TEST(TreeReader, ATreeIsMeasuredByItsOtus) {
   shelltest::RecordedServices listing;
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "plot" / "tree-sizes";
+  const std::filesystem::path folder = testsupport::ArtefactFolder() / "plot" / "tree-sizes";
   std::filesystem::create_directories(folder);
   const auto read = [&](const std::string& text) {
     rtl::TextWriter w((folder / "tree.qmx").string());

@@ -2,6 +2,7 @@
 // what it says before it ends as the signal ends it.
 
 #include "rtl/StopSignals.h"
+#include "tests/support/ArtefactFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -41,9 +42,7 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
                         {SIGHUP, true, false},
                         {SIGQUIT, true, true},
                         {SIGTERM, false, false}};
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "rtl" / "stop-signals";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = testsupport::FreshArtefactFolder("rtl/stop-signals");
   const fs::path temporary = folder / ".out.qmx.~tmp";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.held ? ", held" : "") + (c.otherThread ? ", a thread" : ""));

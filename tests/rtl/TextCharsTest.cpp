@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rtl/Format.h"
 #include "rtl/TextChars.h"
@@ -13,9 +14,11 @@ namespace {
 
 using namespace rtl;
 
-const std::string kE = "\xC3\xA9";             // é, two bytes
-const std::string kEuro = "\xE2\x82\xAC";      // €, three bytes
-const std::string kHerb = "\xF0\x9F\x8C\xBF";  // a four-byte character
+const std::string kE = "\xC3\xA9";              // é, two bytes
+const std::string kEuro = "\xE2\x82\xAC";       // €, three bytes
+const std::string kHerb = "\xF0\x9F\x8C\xBF";   // a four-byte character
+const std::string kIdeograph = "\xE4\xB8\xAD";  // a Chinese ideograph, two columns
+const std::string kSmile = "\xF0\x9F\x98\x80";  // an emoji, two columns
 
 TEST(TextCharsTest, CountsCutsAndStepsByCharacters) {
   const struct {
@@ -33,7 +36,10 @@ TEST(TextCharsTest, CountsCutsAndStepsByCharacters) {
       {"three- and four-byte characters", kEuro + kHerb + "ab", 4, 8, 9, 3, 8},
       {"a four-byte character across 14 bytes", "Abcdefghijklm" + kHerb, 14, 3, 13, 1, 13},
       {"Windows-1252: a byte a character", "Z\xFC\xFCrich", 7, 3, 7, 1, 6},
-      {"a stray continuation byte makes it Windows-1252", "ab\xA9" "cd", 5, 3, 5, 1, 4},
+      {"a stray continuation byte makes it Windows-1252",
+       "ab\xA9"
+       "cd",
+       5, 3, 5, 1, 4},
       {"a cut UTF-8 sequence makes it Windows-1252", "ab\xC3", 3, 3, 3, 1, 2},
       {"empty", "", 0, 0, 0, 1, 0},
   };
@@ -107,7 +113,7 @@ TEST(TextCharsTest, MixedTextReadsEachCharacterAsItCame) {
   }
 }
 
-TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
+TEST(TextCharsTest, FormatWidthsCountDisplayColumnsAndLengthsCountCharacters) {
   const struct {
     const char* name;
     const char* pattern;
@@ -117,7 +123,9 @@ TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
       {"right-aligned letter", "[%8s]", "Z" + kE + "rich", "[  Z" + kE + "rich]"},
       {"left-aligned letter", "[%-8s]", "Z" + kE + "rich", "[Z" + kE + "rich  ]"},
       {"cut by characters", "[%.2s]", kE + kEuro + "x", "[" + kE + kEuro + "]"},
-      {"cut and padded", "[%4.2s]", kHerb + kHerb + kHerb, "[  " + kHerb + kHerb + "]"},
+      {"cut by characters, padded by columns", "[%6.2s]", kHerb + kHerb + kHerb, "[  " + kHerb + kHerb + "]"},
+      {"an ideograph takes two columns", "[%-5s]", kIdeograph + "a", "[" + kIdeograph + "a  ]"},
+      {"a control byte takes the columns of its \\xHH", "[%6s]", "a\x1B", "[ a\x1B]"},
       {"Windows-1252 as it was", "[%8s]", "Z\xFCrich", "[  Z\xFCrich]"},
       {"wider text is not cut", "[%2s]", kE + kE + kE, "[" + kE + kE + kE + "]"},
   };
@@ -126,6 +134,120 @@ TEST(TextCharsTest, FormatWidthsAndLengthsCountCharacters) {
     EXPECT_EQ(Format(c.pattern, c.text), c.formatted);
   }
   EXPECT_EQ(Format("%*s|%5d", 4, kE, 7), "   " + kE + "|    7") << "numbers after a text keep their width";
+}
+
+// Text from files is shown with every control character made visible, and
+// it takes the columns of what is shown: tables pad by them.
+TEST(TextCharsTest, ShownTextHasItsControlsMadeVisibleAndTakesTheColumnsShown) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;  // empty: shown as it is
+    std::size_t columns;
+  } cases[] = {
+      {"plain ASCII", "Homo sapiens", "", 12},
+      {"an escape sequence", "a\x1B[2Jb", "a\\x1B[2Jb", 9},
+      {"a window title", "\x1B]0;t\x07", "\\x1B]0;t\\x07", 12},
+      {"backspace and DEL", "x\by\x7F", "x\\x08y\\x7F", 10},
+      {"a tab stays", "a\tb", "", 3},
+      {"line ends stay, a lone CR does not", "a\r\nb\nc\rd", "a\r\nb\nc\\x0Dd", 8},
+      {"a C1 control in UTF-8",
+       "a\xC2\x9B"
+       "b",
+       "a\\xC2\\x9Bb", 10},
+      {"UTF-8 letters, an ideograph and an emoji", "Z" + kE + "rich" + kIdeograph + kSmile, "", 10},
+      {"Windows-1252 letters 0x80 to 0x9F stay", "\x80\x9B\x8A", "", 3},
+      {"unassigned Windows-1252 bytes stand for C1 controls", "a\x81\x9D", "a\\x81\\x9D", 9},
+      {"Windows-1252 beside UTF-8 in one line", "Gen\xE8ve " + kE, "", 8},
+      {"a combining accent takes no column", "Zu\xCC\x88rich", "", 6},
+      {"a byte-order mark", "\xEF\xBB\xBFx", "\\xEF\\xBB\\xBFx", 13},
+      {"a malformed sequence is two Windows-1252 letters", "\xC0\x9B", "", 2},
+      {"empty", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = c.shown.empty() ? c.text : c.shown;
+    EXPECT_EQ(VisibleText(c.text), shown);
+    EXPECT_EQ(VisibleText(shown), shown) << "made visible once and for all";
+    EXPECT_EQ(DisplayColumns(c.text), c.columns);
+    EXPECT_EQ(DisplayColumns(shown), c.columns) << "the columns of what is shown";
+  }
+}
+
+TEST(TextCharsTest, CutsAndPadsByDisplayColumns) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t columns;
+    std::size_t prefix;  // bytes of the longest start shown in `columns`
+    std::string right;   // padded to `columns` columns, right-aligned
+  } cases[] = {
+      {"ASCII", "abcdef", 4, 4, "abcdef"},
+      {"padded", "ab", 4, 2, "  ab"},
+      {"a wide character is not split", "a" + kIdeograph + "b", 2, 1, "a" + kIdeograph + "b"},
+      {"a wide character that fits", "a" + kIdeograph + "b", 3, 4, "a" + kIdeograph + "b"},
+      {"an emoji padded", kSmile, 4, 4, "  " + kSmile},
+      {"a control byte is not split from its \\xHH", "ab\x1B", 5, 2, "ab\x1B"},
+      {"a control byte that fits", "ab\x1B", 7, 3, " ab\x1B"},
+      {"Windows-1252 a byte a column", "Z\xFCrich", 3, 3, "Z\xFCrich"},
+      {"an accent is not cut from its letter", "Zu\xCC\x88rich", 2, 4, "Zu\xCC\x88rich"},
+      {"an accent padded as no column", "Zu\xCC\x88rich", 8, 8, "  Zu\xCC\x88rich"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DisplayColumnsPrefixLength(c.text, c.columns), c.prefix);
+    EXPECT_EQ(PadToColumns(c.text, c.columns, true), c.right);
+  }
+  EXPECT_EQ(PadToColumns(kIdeograph, 5, false), kIdeograph + "   ");
+}
+
+// A character and the combining marks after it are one caret step of its own
+// columns: decomposed letters (as file names from some systems bring them),
+// Korean syllables of jamo and Japanese kana with their sound marks; a mark
+// with no character before it still takes a column. The generated tables
+// come from Unicode 14.
+TEST(TextCharsTest, ACharacterWithItsCombiningMarksIsOneStep) {
+  const std::string umlaut = "\xCC\x88";                              // U+0308
+  const std::string acute = "\xCC\x81";                               // U+0301
+  const std::string hangul = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // U+1112 U+1161 U+11AB
+  const std::string kana = "\xE3\x81\x8B\xE3\x82\x99";                // U+304B U+3099
+  const std::string joined = "\xF0\x9F\x91\xA8\xE2\x80\x8D";          // U+1F468 U+200D
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> starts;  // of the steps, and the end
+    std::size_t columns;
+  } cases[] = {
+      {"a decomposed letter", "Zu" + umlaut + "rich", {0, 1, 4, 5, 6, 7, 8}, 6},
+      {"two marks on one letter", "a" + umlaut + acute + "b", {0, 5, 6}, 2},
+      {"a mark that encloses", "1\xE2\x83\x9Dx", {0, 4, 5}, 2},
+      {"a variation selector", "\xE2\x98\x80\xEF\xB8\x8Fx", {0, 6, 7}, 2},
+      {"a syllable of jamo", hangul + "x", {0, 9, 10}, 3},
+      {"kana with its voiced sound mark", kana + "x", {0, 6, 7}, 3},
+      {"the zero-width joiner", joined + "x", {0, 7, 8}, 3},
+      {"a mark with no letter before it", umlaut + "ab", {0, 2, 3, 4}, 3},
+      {"Windows-1252: a byte a step", "Zu\xA8rich", {0, 1, 2, 3, 4, 5, 6, 7}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> forward{0};
+    for (std::size_t at = 0; at < c.text.size();) forward.push_back(at = NextCharacter(c.text, at));
+    EXPECT_EQ(forward, c.starts);
+    std::vector<std::size_t> backward{c.text.size()};
+    for (std::size_t at = c.text.size(); at > 0;) backward.insert(backward.begin(), at = PreviousCharacter(c.text, at));
+    EXPECT_EQ(backward, c.starts);
+    std::vector<std::size_t> steps;
+    for (const TCaretStep& step : CaretSteps(c.text)) steps.push_back(step.offset);
+    steps.push_back(c.text.size());
+    EXPECT_EQ(steps, c.starts);
+    EXPECT_EQ(TextColumns(c.text), c.columns);
+  }
+  EXPECT_EQ(PreviousCharacter("Zu" + umlaut + "rich", 2), 1u) << "from between the letter and its mark, to the letter";
+  EXPECT_EQ(CharacterColumns(U'\u0308'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u3099'), 0) << "a mark, though the East Asian Width calls it wide";
+  EXPECT_EQ(CharacterColumns(U'\u1161'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u200D'), 0);
+  EXPECT_EQ(CharacterColumns(U'\u0903'), 1) << "a spacing mark takes its column";
 }
 
 }  // namespace

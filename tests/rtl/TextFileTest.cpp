@@ -9,6 +9,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/StringList.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(TextReader, PassesOverAByteOrderMarkAtTheStartOfAFileOnly) {
        {"\xEF\xBB"
         "a"}},
   };
-  const std::filesystem::path dir = std::filesystem::path(MORVA_ARTEFACTS) / "rtl";
+  const std::filesystem::path dir = testsupport::ArtefactFolder() / "rtl";
   std::filesystem::create_directories(dir);
   const std::string name = (dir / "marked.txt").string();
   for (const Case& c : cases) {
@@ -103,7 +104,7 @@ TEST(TextReader, PassesOverAByteOrderMarkAtTheStartOfAFileOnly) {
 }
 
 TEST(TextFile, WriterWritesCrLfAndReportsFailure) {
-  std::filesystem::path dir = std::filesystem::path(MORVA_ARTEFACTS) / "rtl";
+  std::filesystem::path dir = testsupport::ArtefactFolder() / "rtl";
   std::filesystem::create_directories(dir);
   std::string name = (dir / "lines.txt").string();
   {

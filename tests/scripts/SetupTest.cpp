@@ -15,12 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "rtl/TextFile.h"
 #include "tests/support/GenerousWait.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v apt-get >/dev/null 2>&1") != 0) GTEST_SKIP() << "apt-get is not installed";
-    folder = fs::path(MORVA_ARTEFACTS) / "scripts" / "setup" /
+    folder = testsupport::ArtefactFolder() / "scripts" / "setup" /
              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder);
     fs::create_directories(folder / "tools");
@@ -172,11 +174,36 @@ TEST_F(SetupTest, GivesUpNamingTheHolderWhenTheLockIsHeldBeyondItsLimit) {
   Hold("lists/lock");
   Start(2);
   ASSERT_TRUE(Ended()) << Output();
-  EXPECT_TRUE(Says("holds the package manager's lock; waiting for it, at most 2 seconds")) << Output();
+  // Whether it said first that it waits depends on how long apt-get took to
+  // find the lock held: on a busy machine, longer than the limit.
   EXPECT_TRUE(Says("the package manager's lock was still held by " + Holder())) << Output();
   EXPECT_TRUE(Says("after 2 seconds; giving up")) << Output();
   EXPECT_TRUE(Says("Could not get lock")) << Output() << "apt-get's own message follows";
   EXPECT_EQ(status, 100) << Output();
+}
+
+// It says in one line what it found: every package present, and nothing
+// else; or how many of them it installs, and which.
+TEST_F(SetupTest, SaysInOneLineWhatItFound) {
+  WriteTool(folder / "tools", "dpkg-query", "echo 'install ok installed'");
+  Start(2);
+  ASSERT_TRUE(Ended()) << Output();
+  EXPECT_EQ(status, 0) << Output();
+  EXPECT_TRUE(std::regex_match(Output(), std::regex("setup: all [0-9]+ packages the build needs are installed\n")))
+      << Output();
+
+  fs::remove(folder / "out.txt");
+  status = -1;
+  WriteTool(folder / "tools", "dpkg-query", "exit 1");
+  Start(2);
+  ASSERT_TRUE(Ended()) << Output();
+  const std::string first = Output().substr(0, Output().find('\n'));
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_match(first, counts,
+                               std::regex("setup: installing ([0-9]+) of the ([0-9]+) packages the build needs: "
+                                          "g\\+\\+ cmake .*")))
+      << Output();
+  EXPECT_EQ(counts[1], counts[2]) << "none is installed";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // listing-file format, clearing, deleting and the print lines.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,9 +10,11 @@
 
 #include "rtl/TextFile.h"
 #include "rtl/Exception.h"
+#include "rtl/ScopeGuard.h"
 #include "shell/Listing.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ TListingModel FixedListing() {
 }
 
 std::string TempFile(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "shell";
+  const std::filesystem::path folder = testsupport::ArtefactFolder() / "shell";
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }
@@ -297,6 +300,40 @@ TEST(Listing, IsTheTargetOfListingWriteLine) {
   ListingWriteLine("line");
   EXPECT_EQ(listing.CurrentSection()->Paragraph(4), "line");
   EXPECT_TRUE(services.lines.empty());
+}
+
+// A run's lines and a loaded listing file's lines come from files: their
+// control characters reach the section, its caption and what is saved made
+// visible, never raw.
+TEST(Listing, ControlCharactersOfTheLinesThatComeInAreMadeVisible) {
+  shelltest::RecordedServices services;
+  TListingModel listing = FixedListing();
+  listing.InstallAsListingSink();
+  listing.NewSection("Output");
+  ListingWriteLine(" comment \x1B]0;title\x07 and \x1B[2J");
+  ListingWriteLine("Run stopped: Bad value for matrix type code: ab\bc\x7F\xC2\x9B");
+  listing.WriteLine("Two\nlines\tand a tab");
+  const std::string file = TempFile("controls-" + std::to_string(getpid()) + ".txt");
+  const rtl::ScopeExit removeFile([&file] { std::filesystem::remove(file); });
+  rtl::TextWriter writer(file);
+  writer.WriteLine("Fo\x1Breign: \x1B[31mred\x1B[0m");
+  writer.WriteLine("bell\x07 and \x81");
+  writer.Close();
+  listing.Load(file);
+
+  const Paragraphs run = listing.Section(1)->Paragraphs();
+  EXPECT_EQ(Paragraphs(run.begin() + 3, run.end()),
+            (Paragraphs{" comment \\x1B]0;title\\x07 and \\x1B[2J",
+                        "Run stopped: Bad value for matrix type code: ab\\x08c\\x7F\\xC2\\x9B", "Two",
+                        "lines\tand a tab", ""}));
+  EXPECT_EQ(listing.Section(2)->Caption(), "Fo\\x1Breign-2");
+  EXPECT_EQ(listing.Section(2)->Paragraphs(),
+            (Paragraphs{"Fo\\x1Breign: \\x1B[31mred\\x1B[0m", "bell\\x07 and \\x81"}));
+  listing.Save(file);
+  const std::string saved = rtl::ReadWholeFile(file);
+  for (const char raw : {'\x1B', '\x07', '\b', '\x7F', '\x81'}) {
+    EXPECT_EQ(saved.find(raw), std::string::npos) << "byte " << static_cast<int>(static_cast<unsigned char>(raw));
+  }
 }
 
 }  // namespace

@@ -94,6 +94,43 @@ TEST(TProfile2, ReadsAndWritesOneKeyAtATime) {
   EXPECT_EQ(profile.LastText(), "");
 }
 
+// The keys of one save go into the file together: while an update lives the
+// file stays as it was (and reads see the keys held), its Commit writes them
+// all at once, an update made inside it joins it, and one dropped without a
+// commit (a save that failed half way) leaves the file as it was.
+TEST(ProfileUpdate, TheKeysOfOneSaveGoIntoTheFileTogether) {
+  TempSettings settings;
+  const std::string old = "[Mvedit]\r\nFontFace=Courier New\r\n[Config]\r\nEditor=vi\r\nDefaultDir=/data/\r\n";
+  WriteIni(settings.IniPath(), old);
+  const auto file = [&] { return rtl::ReadWholeFile(settings.IniPath().string()); };
+  TProfile2 profile = MorvaProfile();
+  {
+    plat::ProfileUpdate update{"morva.ini"};
+    Config() = TConfigRecord{};
+    {
+      plat::ProfileUpdate joined{"morva.ini"};
+      WriteConfig(profile);  // an update of its own, which joins the one above
+      joined.Commit();
+    }
+    WriteMainWindowPage(profile, 2);
+    EXPECT_EQ(file(), old) << "nothing is written before the commit";
+    EXPECT_EQ(plat::ReadProfileString("morva.ini", "Config", "Editor"), "MVEDIT");
+    EXPECT_FALSE(plat::ReadProfileString("morva.ini", "Config", "DefaultDir"));
+    update.Commit();
+  }
+  EXPECT_EQ(file(),
+            "[Mvedit]\r\nFontFace=Courier New\r\n[Config]\r\nEditor=MVEDIT\r\nFileFormat=e\r\n"
+            "ListingFormat=8.4f\r\nListingIndent=8\r\nOverWrite=?\r\n[MainWindow]\r\nPage=2\r\n");
+
+  const std::string committed = file();
+  {
+    plat::ProfileUpdate dropped{"morva.ini"};
+    WriteMainWindowPage(profile, 4);
+  }
+  EXPECT_EQ(file(), committed) << "an update dropped without a commit writes nothing";
+  EXPECT_EQ(ReadMainWindowPage(profile), 2);
+}
+
 // A value of any length is read whole, so the program writes back at exit the
 // data directory it read at start, not one cut short (or inside a letter).
 TEST(TProfile2, ALongValueIsReadWholeAndWrittenBackAsItWas) {
@@ -228,8 +265,10 @@ class RecordedWarnings : public plat::MessageBoxes {
 
 // A settings file that is no regular file (a pipe would hold the start until
 // some program wrote into it; a link to a device without end would fill the
-// memory) or that holds a line beyond the readers' limit is neither read nor
-// written: the defaults apply, one warning names it, and it stays as it was.
+// memory), that holds a line beyond the readers' limit or whose status cannot
+// be read (taken for a missing file, it would be replaced by the keys written
+// at exit alone) is neither read nor written: the defaults apply, one warning
+// names it, and it stays as it was.
 TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
   namespace fs = std::filesystem;
   const std::string tooLong = "[Config]\r\nFileFormat=12.5e\r\nEditor=" + std::string(1u << 24, 'x') + "\r\n";
@@ -244,6 +283,8 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
        "is not a regular file"},
       {"a line beyond the limit", [&](const fs::path& ini) { WriteIni(ini, tooLong); },
        "has a line of more than 16777216 characters"},
+      {"a status that cannot be read", [](const fs::path& ini) { fs::create_symlink(ini.filename(), ini); },
+       "cannot be examined (Too many levels of symbolic links)"},
   };
   for (const Case& c : cases) {
     TempSettings settings;
@@ -251,7 +292,7 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
     fs::create_directories(ini.parent_path());
     c.make(ini);
     const fs::file_type type = fs::symlink_status(ini).type();
-    const auto outcome = testsupport::OutcomeWithin(60, [] {
+    const auto outcome = testsupport::OutcomeInChild([] {
       RecordedWarnings warnings;
       const plat::ScopedService<plat::MessageBoxes> boxes(warnings);
       TProfile2 profile = MorvaProfile();

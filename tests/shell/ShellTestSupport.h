@@ -14,6 +14,7 @@
 #include "matrix/Constu.h"
 #include "tests/support/RecordedServices.h"
 #include "shell/Config.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace shelltest {
 
@@ -23,10 +24,8 @@ class TempSettings {
  public:
   TempSettings() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        std::filesystem::path(MORVA_ARTEFACTS) / "shell" / (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(std::filesystem::path("shell") /
+                                               (std::string(info->test_suite_name()) + "." + info->name()));
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     RestoreDefaults();

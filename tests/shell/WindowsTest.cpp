@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,16 @@
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ShownColumns.h"
 
 // The toolkit last: its keyword macros (such as "slots") would rename members of the headers above.
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QFontInfo>
@@ -68,6 +74,7 @@
 #include <QTimer>
 
 #include "platform/qt/Peer.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -166,11 +173,20 @@ class MorvapcWindows : public platform_test::WindowTest {
     return DialogForm();
   }
   static void Snapshot(Control& control, const std::string& name) {
-    const fs::path folder = fs::path(MORVA_ARTEFACTS) / "shell" / "forms";
+    const fs::path folder = testsupport::ArtefactFolder() / "shell" / "forms";
     fs::create_directories(folder);
     EXPECT_TRUE(SaveSnapshot(control, (folder / name).string()));
   }
 
+  // The listing's Indent prompt as it opens on the indent 8.
+  static TGIntWrap IndentPrompt() {
+    TGIntWrap prompt;
+    prompt.Caption = "Indent value";
+    prompt.Min = 0;
+    prompt.Max = 20;
+    prompt.Value = 8;
+    return prompt;
+  }
   // The program started, its listing shown with one section.
   TListingF& ListingWithASection() {
     Start();
@@ -498,6 +514,53 @@ TEST_F(MorvapcWindows, TheConfigurationDialogKeepsStoredTextsLongerThanItsCellsW
   input::Flush();
   EXPECT_EQ(Config().defaultDir, directory);
   EXPECT_EQ(Config().editor, editor);
+}
+
+// A text setting longer in UTF-8 than its cell's room, edited in the
+// configuration dialog (End, one BackSpace, maybe a letter typed), then Ok and
+// Exit: morva.ini holds it whole, less its last letter, in the encoding it
+// was stored in, or in UTF-8 where a typed letter is one that Windows-1252 lacks.
+TEST_F(MorvapcWindows, AnEditedTextSettingIsWrittenWholeAtExitInItsEncoding) {
+  const std::string uUmlaut1252 = "\xFC";
+  const std::string uUmlautUtf8 = "\xC3\xBC";
+  const std::string lStrokeUtf8 = "\xC5\x82";  // a Polish letter that Windows-1252 lacks
+  auto repeat = [](const std::string& letter, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += letter;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string stored, typed, saved;
+  };
+  const Case cases[] = {
+      {"Windows-1252 brought over from Windows", "E" + repeat(uUmlaut1252, 150) + std::string(80, 'x'), "",
+       "E" + repeat(uUmlaut1252, 150) + std::string(79, 'x')},
+      {"UTF-8", "E" + repeat(uUmlautUtf8, 150) + std::string(80, 'x'), "",
+       "E" + repeat(uUmlautUtf8, 150) + std::string(79, 'x')},
+      {"Windows-1252 given a letter it lacks", "E" + repeat(uUmlaut1252, 150) + std::string(80, 'x'), lStrokeUtf8,
+       "E" + repeat(uUmlautUtf8, 150) + std::string(79, 'x') + lStrokeUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetKey("Config", "Editor", c.stored);
+    TMORVAF& main = Start();
+    main.Menu().Find("Configuration...")->Click();
+    input::Flush();
+    TDialogF* dialog = DialogForm();
+    ASSERT_NE(dialog, nullptr);
+    ClickArgument(*dialog, "Editor");
+    Key(*dialog, vk::End);
+    Key(*dialog, vk::Back);
+    if (!c.typed.empty()) input::PressLayoutKey(KeyTarget(*dialog), 0, c.typed);
+    input::Flush();
+    dialog->ComputeBtn().Click();
+    input::Flush();
+    main.Menu().Find("e&Xit")->Click();
+    input::Flush();
+    EXPECT_EQ(ReadProfileString("morva.ini", "Config", "Editor"), c.saved);
+    DestroyForms();
+  }
 }
 
 TEST_F(MorvapcWindows, NoModuleStartsAndTheMainWindowStaysWhileABatchRuns) {
@@ -1014,11 +1077,7 @@ TEST_F(MorvapcWindows, TheIntegerPromptShowsItsRangeAndTakesOnlyAValueInIt) {
   const Case cases[] = {{"12", true, 12}, {"25", false, 8}, {"0", false, 0}};
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Case& c : cases) {
-    TGIntWrap prompt;
-    prompt.Caption = "Indent value";
-    prompt.Min = 0;
-    prompt.Max = 20;
-    prompt.Value = 8;
+    TGIntWrap prompt = IndentPrompt();
     std::string hint;
     std::int32_t shownValue = -1;
     later.Post([&] {
@@ -1534,11 +1593,7 @@ TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheF
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    TGIntWrap prompt;
-    prompt.Caption = "Indent value";
-    prompt.Min = 0;
-    prompt.Max = 20;
-    prompt.Value = 8;
+    TGIntWrap prompt = IndentPrompt();
     std::vector<std::string> texts;
     bool stayed = false;
     bool focusedAfter = false;
@@ -1626,6 +1681,146 @@ TEST_F(MorvapcWindows, LongFilePathsReachTheRunWhole) {
   EXPECT_EQ(ListingForm()->Model().PageCount(), 2) << "the run read the named input";
   EXPECT_TRUE(fs::exists(output)) << "and wrote the named output";
   EXPECT_EQ(dialog.Model().Params().Params()[3].fileName, output.string());
+}
+
+// Chinese and emoji labels take two columns in the listing window, as on a
+// terminal, and a combining accent none: OUTPUT pads its table by those
+// columns, so what the user selects and copies out of the listing keeps the
+// bars and the values in line.
+TEST_F(MorvapcWindows, TheListingKeepsWideLabelsInLineInTheTextItCopies) {
+  const fs::path folder = DataFolder();
+  std::ofstream((folder / "wide.qmx").string(), std::ios::binary)
+      << "1 3L 2L 0\r\n"
+         "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80u\xCC\x88 \xE9\x95\xBF\xE9\xA2\x88\xE9\xB9\xBF\xF0\x9F\xA6\x92\r\n"
+         "\xE9\x95\xBF\xE5\xBA\xA6 Breite\r\n"
+         "1.5 2.25\r\n3 4\r\n5 6\r\n";
+  std::ofstream((folder / "run.qmb").string(), std::ios::binary) << "*OUTPUT O=wide.qmx\r\n";
+  TMORVAF& main = Start();
+  TbatchF* batch = LoadBatch(main, folder / "run.qmb");
+  ASSERT_NE(batch, nullptr);
+  batch->RunBtn().Click();
+  input::Flush();
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
+
+  TListingF& listing = *ListingForm();
+  listing.ShowListing();
+  listing.FocusCurrentPage();
+  input::Flush();
+  TVirEditor* editor = listing.CurrentEditor();
+  ASSERT_NE(editor, nullptr);
+  listing.Menu().Find("Select all")->Click();
+  input::PressKeyOnKeyboard(*editor, 'C', ssCtrl);
+  input::Flush();
+  const std::string copied = qtbridge::FromQt(QGuiApplication::clipboard()->text());
+
+  std::vector<std::string> rows;
+  std::string line;
+  for (std::istringstream text(copied); std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('|') != std::string::npos) rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), 3u) << copied;
+  const std::vector<std::size_t> ends = shown::WordEnds(rows[0]);
+  EXPECT_EQ(ends.size(), 4u) << "a label, the bar and two values: " << rows[0];
+  for (const std::string& row : rows) {
+    EXPECT_EQ(shown::WordEnds(row), ends) << row;
+    EXPECT_EQ(shown::ColumnsOf(row.substr(0, row.find('|'))), 10u) << "the widest label is 8 columns: " << row;
+  }
+}
+
+// Enter and keypad Enter in the integer prompt's field press OK, its default
+// button: the prompt closes with the value typed. A value out of its range
+// brings one error box and the prompt stays for the value mended.
+TEST_F(MorvapcWindows, EnterInTheIntegerPromptPressesOk) {
+  struct Case {
+    const char* name;
+    void (*press)(Control& field);
+  };
+  const Case cases[] = {
+      {"Enter", [](Control& field) { input::PressKeyOnKeyboard(field, vk::Return); }},
+      {"keypad Enter", [](Control& field) { input::PressLayoutKey(field, Qt::Key_Enter, "\r"); }},
+  };
+  Form& owner = CreateForm<Form>("OwnerF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIntWrap prompt = IndentPrompt();
+    std::vector<std::string> texts;
+    bool stayed = false;
+    later.Post([&] {
+      auto& form = *dynamic_cast<TGetIntF*>(FindForm("GetIntF"));
+      {
+        auto shown = RealBoxes(form.Field());
+        form.Field().SetValueText("25");
+        c.press(form.Field());
+        input::Flush();
+        texts = shown->Texts();
+      }
+      stayed = FindForm("GetIntF") == &form;
+      if (!stayed) return;
+      form.Field().SetValueText("12");
+      c.press(form.Field());
+      // A prompt that Enter left open would wait for ever: closed, it fails the test.
+      later.Post([] {
+        if (Form* open = FindForm("GetIntF"); open != nullptr && open->GetModalResult() == mrNone) open->Close();
+      });
+    });
+    EXPECT_TRUE(prompt.Execute(owner));
+    EXPECT_TRUE(stayed) << "Enter on 25 closed the prompt";
+    EXPECT_EQ(texts, std::vector<std::string>{"Value is not within required range"});
+    EXPECT_EQ(prompt.Value, 12);
+  }
+}
+
+// The listing's Save and Load dialogs, the platform's own, open in the data
+// directory with "*.txt" in their name box, selected to type over. Enter on
+// it shows the folder's listing files and keeps the dialog open (no file
+// named "*.txt" is made or looked for); a name typed over it is taken.
+TEST_F(MorvapcWindows, TheListingsFileDialogsOfferTxtFiles) {
+  const fs::path folder = DataFolder();
+  std::ofstream((folder / "old.TXT").string(), std::ios::binary) << "SAHN: old\r\n";
+  TListingF& listing = ListingWithASection();
+  const std::unique_ptr<Dialogs> onScreen = qtbridge::MakeDialogs();
+  ScopedService<Dialogs> showing(*onScreen);
+  struct Step {
+    const char* menuItem;
+    const char* typed;
+  };
+  for (const Step step : {Step{"Save...", "report"}, Step{"Load...", "report.TXT"}}) {
+    SCOPED_TRACE(step.menuItem);
+    std::string offered, selected, afterEnter, filter;
+    bool stayed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog != nullptr ? qobject_cast<QLineEdit*>(dialog->focusWidget()) : nullptr;
+      if (name == nullptr) return;
+      poll.stop();
+      offered = name->text().toStdString();
+      selected = name->selectedText().toStdString();
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(name, &enter);
+      stayed = dialog->isVisible();
+      afterEnter = name->text().toStdString();
+      filter = dialog->selectedNameFilter().toStdString();
+      name->setText(QString::fromStdString(step.typed));
+      QApplication::sendEvent(name, &enter);
+      // A dialog still open would wait for ever: cancelled, it fails the test.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start(5);
+    listing.Menu().Find(step.menuItem)->Click();
+    input::Flush();
+    EXPECT_EQ(offered, "*.txt");
+    EXPECT_EQ(selected, "*.txt");
+    EXPECT_TRUE(stayed) << "Enter on *.txt took it for a file";
+    EXPECT_EQ(afterEnter, "*.txt");
+    EXPECT_EQ(filter.rfind("TXT files", 0), 0u) << filter;
+  }
+  EXPECT_FALSE(fs::exists(folder / "*.txt"));
+  ASSERT_TRUE(fs::exists(folder / "report.TXT"));
+  EXPECT_EQ(rtl::ReadWholeFile((folder / "report.TXT").string()).rfind("SAHN", 0), 0u);
+  EXPECT_EQ(listing.Model().PageCount(), 3) << "the saved section loaded after the one shown";
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "rtl/TextFile.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace qmbtest {
 
@@ -116,12 +117,9 @@ inline Outcome Run(const std::filesystem::path& folder, const std::string& argum
   return outcome;
 }
 
-// A new empty folder for one test's run under the test artefacts.
+// A new empty folder for one test's run under this run's test artefacts.
 inline std::filesystem::path FreshFolder(const std::filesystem::path& relative) {
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / relative;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  return testsupport::FreshArtefactFolder(relative);
 }
 
 // Writes folder/config/morva/morva.ini with the given lines.

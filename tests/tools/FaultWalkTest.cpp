@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-enum class Program { Qmbrun, EditorSave };
+enum class Program { Qmbrun, EditorSave, SettingsExit };
 
 struct Walk {
   const char* name;
@@ -253,10 +253,12 @@ class FaultWalk : public ::testing::TestWithParam<Walk> {
   // shell gives it.
   int Run(const std::string& tracer) const {
     const Walk& walk = GetParam();
+    std::string program = QMBRUN;
 #ifdef EDITOR_SAVE
-    const std::string program = walk.program == Program::Qmbrun ? QMBRUN : EDITOR_SAVE;
-#else
-    const std::string program = QMBRUN;
+    if (walk.program == Program::EditorSave) program = EDITOR_SAVE;
+#endif
+#ifdef SETTINGS_EXIT
+    if (walk.program == Program::SettingsExit) program = SETTINGS_EXIT;
 #endif
     const std::string command = "cd '" + work_.string() + "' && env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME='" +
                                 (base_ / "config").string() + "' SOURCE_DATE_EPOCH=0 TMPDIR='" +
@@ -448,6 +450,10 @@ const char kOld[] = "\" an earlier result\r\n1 1 1 0\r\n5\r\n";
 const char kCorr[] = "3 3 3 0\r\n1\r\n0.5 1\r\n0.2 0.3 1\r\n";
 const char kTwoTrees[] =
     "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n";
+const char kOldSettings[] =
+    "[Config]\r\nFileFormat=e12.5\r\nListingFormat=10.3f\r\nListingIndent=4\r\nDefaultDir=/tmp/\r\n"
+    "OverWrite=A\r\nEditor=mvedit --wide\r\n[MainWindow]\r\nPage=1\r\n[Mvedit]\r\nFontFace=Courier New\r\n"
+    "FontSize=10\r\n";
 const std::string kAppend = "*CONFIG OW=A\r\n*STAND O=in.qmx R=app.qmx\r\n";
 
 // Sets a file's or folder's owner (root or the unprivileged user) and bits.
@@ -554,6 +560,15 @@ std::vector<Walk> Walks() {
                    .outputs = {"m.qmx"},
                    .program = Program::EditorSave,
                    .prepare = [](const fs::path& work) { fs::permissions(work / "m.qmx", fs::perms(0640)); }});
+#endif
+#ifdef SETTINGS_EXIT
+  // Exit writes every key at once: each one's old value differs from the new.
+  walks.push_back({.name = "SettingsAtExit",
+                   .files = {{"config/morva/morva.ini", kOldSettings}},
+                   .arguments = "config",
+                   .outputs = {"config/morva/morva.ini"},
+                   .oneCommit = true,
+                   .program = Program::SettingsExit});
 #endif
 #ifdef MORVA_WITH_WINDOWS
   const std::string kTreeRun = "*TREE O=t2.qmx\r\n";

@@ -1,5 +1,5 @@
-// The parts of qmbrun: its command line, the listing written section by
-// section, and the messages and progress on standard error.
+// The parts of qmbrun: its command line, the listing written as it comes, and
+// the messages and progress on standard error.
 
 #include <gtest/gtest.h>
 
@@ -57,23 +57,78 @@ TEST(QmbrunOptions, HelpSaysWhetherPlotsCanBeSaved) {
   EXPECT_EQ(QmbrunUsage(false).find("--plots"), std::string::npos);
 }
 
-TEST(ListingStream, WritesEachSectionOnceWithLineFeeds) {
+// A run's lines, written into a listing that streams and into one that keeps
+// them: the stream gives what the kept listing's file holds (with LF line
+// ends), section by section, each in the encoding its section is saved in,
+// and the streaming listing keeps no line. An ASCII line goes out at once.
+TEST(ListingStream, GivesEachLineAsTheListingFileHoldsIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> sections;
+  };
+  const std::vector<Case> cases = {
+      {"Ascii", {{"one", "two"}, {"three"}}},
+      {"Windows1252", {{"caf\xe9", "plain"}}},
+      {"Utf8LetterAfterWindows1252", {{"plain", "caf\xe9", "two", "na\xc3\xafve"}}},
+      {"EachSectionItsOwn", {{"caf\xe9"}, {"na\xc3\xafve"}, {"plain"}}},
+      {"LineLongerThanAParagraph", {{std::string(40000, 'x') + "\xe9"}}},
+      {"NoLines", {{}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TListingModel kept("2.02c");
+    TListingModel streamed("2.02c");
+    kept.SetClock(Epoch);
+    streamed.SetClock(Epoch);
+    std::ostringstream out;
+    TListingStream stream(streamed, out);
+    for (std::size_t k = 0; k < c.sections.size(); ++k) {
+      kept.NewSection("Sahn");
+      streamed.NewSection("Sahn");
+      for (const std::string& line : c.sections[k]) {
+        kept.WriteLine(line);
+        streamed.WriteLine(line);
+      }
+      if (k == 0) {
+        EXPECT_TRUE(out.str().starts_with("Sahn: Morvapc 2.02c\n")) << "the header lines went out at once";
+      }
+      EXPECT_TRUE(stream.EndSection());
+    }
+    std::string expected;
+    for (std::int32_t page = 1; page < kept.PageCount(); ++page) expected += kept.SectionFileText(page, "\n");
+    EXPECT_EQ(out.str(), expected);
+    for (std::int32_t page = 1; page < streamed.PageCount(); ++page) {
+      EXPECT_EQ(streamed.Section(page)->Paragraphs(), std::vector<std::string>{""}) << "no line kept";
+    }
+    out.str("");
+    EXPECT_TRUE(stream.EndSection());
+    EXPECT_EQ(out.str(), "") << "nothing more";
+  }
+}
+
+// A section in Windows-1252 may yet turn out to be saved in UTF-8, so its
+// lines wait; but only so many: then it stays in Windows-1252, and only a
+// later letter that the code page lacks goes out in UTF-8.
+TEST(ListingStream, HoldsBackSoManyLinesOfAWindows1252SectionAtMost) {
   TListingModel listing("2.02c");
   listing.SetClock(Epoch);
   std::ostringstream out;
   TListingStream stream(listing, out);
-  listing.NewSection("Config");
-  listing.WriteLine("one");
-  EXPECT_TRUE(stream.WriteNewSections());
-  EXPECT_EQ(out.str(),
-            "Config: Morvapc 2.02c\nDate & time: 1/1/1970 00:00:00\n" + std::string(40, '-') + "\none\n\n\n");
-  listing.NewSection("Sahn");
-  out.str("");
-  EXPECT_TRUE(stream.WriteNewSections());
-  EXPECT_TRUE(out.str().starts_with("\fSahn: Morvapc")) << out.str();
-  out.str("");
-  EXPECT_TRUE(stream.WriteNewSections());
-  EXPECT_EQ(out.str(), "") << "nothing new";
+  listing.NewSection("Output");
+  const std::streamoff header = out.tellp();
+  const std::string line = "caf\xe9 " + std::string(1000, '-');
+  for (std::size_t written = 0; out.tellp() == header; ++written) {
+    ASSERT_LE(written * line.size(), 2 * TListingSection::kStreamHeldBytes) << "the lines never went out";
+    listing.WriteLine(line);
+  }
+  EXPECT_TRUE(out.str().ends_with(line + "\n")) << "in Windows-1252";
+  const std::string beyond = "\u0141\u00f3d\u017a";  // in UTF-8, letters the code page lacks
+  listing.WriteLine("na\u00efve");                   // in UTF-8, a letter of the code page
+  listing.WriteLine(beyond);
+  EXPECT_TRUE(stream.EndSection());
+  const std::string text = out.str();
+  EXPECT_TRUE(text.ends_with("\nna\xefve\n" + beyond + "\n\n\n")) << "each in Windows-1252 where it can be";
+  EXPECT_EQ(text.find("caf\xc3\xa9"), std::string::npos) << "every line of the code page in it";
 }
 
 TEST(BatchReport, NamesTheCommandAndLabelsWarnings) {

@@ -32,9 +32,11 @@
 #include "rtl/AtomicFile.h"
 #include "rtl/TextFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/GenerousWait.h"
 #include "tests/support/Qmbrun.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -561,7 +563,8 @@ std::vector<Case> Cases() {
       {"CanplsHugeSize",
        {kIn, {"z.qmx", "3 2000000000 2000000000 0\r\n1\r\n"}},
        "*CANPLS O=z.qmx S=1 L=o.qmx\r\n" + kNext,
-       "line 1 (*CANPLS O=z.qmx S=1 L=o.qmx): Bad size parameter\n",
+       "line 1 (*CANPLS O=z.qmx S=1 L=o.qmx): Matrix header gives a size (2000000000 by 2000000000) that the rest "
+       "of the input file cannot hold.\nMatrix header on line 1 of input file.\n",
        {"o.qmx"}},
       {"EndlessInput",
        {kIn},
@@ -983,7 +986,7 @@ TEST(QmbrunFailures, EachEndsTheBatchAsItMustAndLeavesNoOutputThatLooksComplete)
     const fs::path relative = fs::path("tools") / "failures" / c.name;
     std::optional<testsupport::SmallFileSystem> mounted;
     if (c.smallFileSystem != nullptr) {
-      testsupport::SmallFileSystem::Leave(fs::path(MORVA_ARTEFACTS) / relative / "small");
+      testsupport::SmallFileSystem::Leave(testsupport::ArtefactFolder() / relative / "small");
     }
     const fs::path folder = qmbtest::FreshFolder(relative);
     if (c.smallFileSystem != nullptr) {
@@ -1382,10 +1385,11 @@ TEST(QmbrunFailures, ARunWaitingForALockSaysSoAndGoesOnWhenItIsFree) {
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     qmbtest::Outcome outcome{};
     std::thread run([&] { outcome = qmbtest::Run(folder, c.options + " run.qmb", environment); });
-    // The message comes within a few seconds, and the run waits on.
+    // The message comes after a short wait, and the run waits on.
     const std::string waiting = Replaced(c.waiting, "FOLDER/", folder.string() + "/");
     std::string said;
-    for (int tenth = 0; tenth < 100 && said != waiting; ++tenth) {
+    for (const auto end = std::chrono::steady_clock::now() + testsupport::kGenerousWait;
+         said != waiting && std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       said = fs::exists(folder / "messages.txt") ? rtl::ReadWholeFile((folder / "messages.txt").string()) : "";
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "platform/DisplayText.h"
+#include "rtl/TextChars.h"
 #include "shell/Listing.h"
 
 namespace {
@@ -13,13 +13,18 @@ constexpr std::size_t kCommandShown = 60;
 
 std::string ShortCommand(std::string_view command) {
   if (command.size() <= kCommandShown) return std::string(command);
-  return std::string(command.substr(0, plat::CharacterPrefixLength(command, kCommandShown - 3))) + "...";
+  return std::string(command.substr(0, rtl::CharacterPrefixLength(command, kCommandShown - 3))) + "...";
 }
 
 }  // namespace
 
-bool TListingStream::WriteNewSections() {
-  for (; written_ + 1 < listing_.PageCount(); ++written_) out_ << listing_.SectionFileText(written_ + 1, "\n");
+TListingStream::TListingStream(TListingModel& listing, std::ostream& out, bool terminal)
+    : listing_(listing), out_(out) {
+  listing_.StreamSections([this](std::string_view bytes) { out_ << bytes; }, "\n", terminal);
+}
+
+bool TListingStream::EndSection() {
+  listing_.EndStreamedSection();
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -42,7 +47,7 @@ void TBatchReport::Message(std::string_view kind, std::string_view text) {
   ClearProgress();
   // Commands, labels and file names may be UTF-8 or Windows-1252, each on its
   // own, or hold characters a terminal must not get raw.
-  const auto shown = [](std::string_view raw) { return plat::DisplayUtf8(plat::EscapeUnexpected(raw)); };
+  const auto shown = [](std::string_view raw) { return rtl::MixedTextToUtf8(rtl::VisibleText(raw)); };
   if (fileLine_ > 0) out_ << "line " << fileLine_ << " (" << shown(command_) << "): ";
   out_ << kind << shown(text) << '\n' << std::flush;
   ShowProgress();
@@ -91,7 +96,7 @@ void THeadlessBatchView::ExecutingLine(int, int fileLine, const std::string& lin
 }
 
 void THeadlessBatchView::CommandEnded(int) {
-  listing_.WriteNewSections();
+  listing_.EndSection();
   report_.ClearCommand();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What qmbrun shows of a batch run in place of the batch window: the listing
-// written out section by section as the commands end, the message boxes as
+// written out line by line as the commands write it, the message boxes as
 // lines of text that name the batch line they came from, and the progress of
 // a running module on one line of a terminal.
 
@@ -15,25 +15,30 @@
 class TListingModel;
 
 // Writes a listing's sections to a stream in the listing-file format, but with
-// LF line ends, each once it is complete.
+// LF line ends, each line as it comes; the listing keeps none of them, so a
+// run over endless data sets holds its memory. A terminal gets every line in
+// UTF-8 (a Windows-1252 byte such as 0x9B would reach it raw, where some
+// terminals take it for a control).
 class TListingStream {
  public:
-  TListingStream(const TListingModel& listing, std::ostream& out) : listing_(listing), out_(out) {}
+  TListingStream(TListingModel& listing, std::ostream& out, bool terminal = false);
 
-  // Writes the sections not written yet and flushes; false once the stream failed.
-  bool WriteNewSections();
+  // Ends the section being written (its last empty line) and flushes; false
+  // once the stream failed.
+  bool EndSection();
 
  private:
-  const TListingModel& listing_;
+  TListingModel& listing_;
   std::ostream& out_;
-  int written_ = 0;  // sections written
 };
 
 // The message boxes and the progress of a batch run, on standard error.
 // Messages shown while a command runs (or by the error that ended it) start
 // with "line N (COMMAND): ", N being the command's first line in the batch
-// file; warnings then say "warning: ". Progress shows only on a terminal,
-// on a line of its own that a message or the end of the module clears.
+// file; warnings then say "warning: ". Messages are written in UTF-8 with
+// their control characters made visible (rtl::VisibleText). Progress shows
+// only on a terminal, on a line of its own that a message or the end of the
+// module clears.
 class TBatchReport : public TProgressView {
  public:
   TBatchReport(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}

@@ -2,9 +2,10 @@
 //
 // Runs a batch file through the batch runner without a display (see
 // QmbrunHelp for what the user is told). The listing goes to standard output
-// in the listing-file format with LF line ends, each command's section as
-// soon as the command ends; message boxes go to standard error as they are
-// shown, named after the batch line. A graphics module's "Next" is pressed at
+// in the listing-file format with LF line ends (in UTF-8 on a terminal) as the
+// commands write it (the listing keeps none of it); message boxes go to
+// standard error as they are shown, named after the batch line, with their
+// control characters made visible. A graphics module's "Next" is pressed at
 // once, after its plot windows were saved (--plots) or the listing says that
 // they were not. An existing output file stops the batch unless --overwrite,
 // the setting "OverWrite" or a CONFIG command says what to do with it. Exits 0
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
   AddWindowedPart();
   TListingModel listing(Version);
   TBatchReport report(std::cerr, isatty(STDERR_FILENO) == 1);
-  TListingStream stream(listing, std::cout);
+  TListingStream stream(listing, std::cout, isatty(STDOUT_FILENO) == 1);
   bool ok = false;
   try {
     ok = RunBatch(options, listing, report, stream);
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
   }
   report.ClearCommand();
   // A listing that could not be written all the same is a failed run.
-  if (!stream.WriteNewSections()) {
+  if (!stream.EndSection()) {
     report.Error("Error writing the listing to standard output");
     ok = false;
   }

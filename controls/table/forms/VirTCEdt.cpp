@@ -39,16 +39,17 @@ void TVirTCCustomString::SetMaxLength(int length) { maxLength_ = std::clamp(leng
 // changed by being looked at: the edit takes typing up to the cell's limit,
 // or up to the stored text's own length where that is longer, and a text left
 // as it was shown is not saved again (so its bytes stay as they were stored).
+// An edited text is saved in the encoding it was stored in.
 void TVirTCCustomString::BeginEdit(int, int, plat::Rect cellRect, const TVirCellAttributes& attr,
                                    TVirTblEditorStyle cellStyle, TVirCellData data) {
   TVirTCStringEdit* editor = StartEditor(cellRect, attr);
   if (editor == nullptr) return;
-  const std::string stored = CellDataText(data, UseASCIIZStrings());
-  const std::string shown = plat::DisplayUtf8(stored);
+  storedText_ = CellDataText(data, UseASCIIZStrings());
+  const std::string shown = plat::DisplayUtf8(storedText_);
   editLimit_ = std::max(TypingLimit(data), static_cast<int>(rtl::CharacterCount(shown)));
   editor->SetMaxLength(editLimit_);
   editor->SetMaxBytes(std::max(TextByteRoom(UseASCIIZStrings(), data), static_cast<int>(shown.size())));
-  editor->SetText(stored);
+  editor->SetText(storedText_);
   shownText_ = editor->Text();
   editor->SetBorder(EditorBorder(cellStyle));
   editor->OnChange = OnChange;
@@ -64,5 +65,5 @@ void TVirTCCustomString::BeginEdit(int, int, plat::Rect cellRect, const TVirCell
 void TVirTCCustomString::SaveEditedValue(TVirCellData data) {
   TVirTCStringEdit* editor = EditorControl();
   if (editor == nullptr || data.empty() || editor->Text() == shownText_) return;
-  StoreCellText(data, editor->Text(), editLimit_, UseASCIIZStrings());
+  StoreCellText(data, EditedText(storedText_, editor->Text()), editLimit_, UseASCIIZStrings());
 }

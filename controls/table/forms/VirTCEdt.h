@@ -58,8 +58,10 @@ class TVirTCCustomString : public TVirTCEditingCell<TVirTCBaseString, TVirTCStri
   int TypingLimit(const TVirCellData& data) const { return TextTypingLimit(maxLength_, UseASCIIZStrings(), data); }
 
   int maxLength_ = 0;
-  // The edit's limit in characters, and the text it showed at the start.
+  // The edit's limit in characters, the text as stored and as the edit
+  // showed it at the start.
   int editLimit_ = 0;
+  std::string storedText_;
   std::string shownText_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/StdControls.h"
 #include "platform/SystemColors.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 class FieldFormTest : public platform_test::WindowTest {
  protected:
@@ -33,7 +34,7 @@ class FieldFormTest : public platform_test::WindowTest {
   // Saves the form as a test artefact and compares it with the stored picture
   // of that name in the fixtures.
   void ExpectFormAsStored(const std::string& picture) {
-    const std::string made = std::string(MORVA_ARTEFACTS) + "/controls/base/" + picture;
+    const std::string made = testsupport::ArtefactFolder().string() + "/controls/base/" + picture;
     std::filesystem::create_directories(std::filesystem::path(made).parent_path());
     ASSERT_TRUE(plat::SaveSnapshot(*form, made));
     const std::string stored = std::string(MORVA_FIXTURES) + "/controls/base/" + picture;

@@ -15,6 +15,7 @@
 #include "platform/SystemColors.h"
 #include "platform/record/ManualClock.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST_F(ControllerTest, ShowcaseInBothCaretModes) {
   Show();
   for (const char* mode : {"insert", "overwrite"}) {
     if (std::string(mode) == "overwrite") input::PressKey(*a, vk::Insert);
-    std::string made = std::string(MORVA_ARTEFACTS) + "/controls/base/controller-" + mode + ".png";
+    std::string made = testsupport::ArtefactFolder().string() + "/controls/base/controller-" + mode + ".png";
     std::filesystem::create_directories(std::filesystem::path(made).parent_path());
     ASSERT_TRUE(SaveSnapshot(*form, made));
     std::string stored = std::string(MORVA_FIXTURES) + "/controls/base/controller-" + mode + ".png";

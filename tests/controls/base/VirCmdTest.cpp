@@ -8,6 +8,7 @@
 
 #include "controls/base/VirExcept.h"
 #include "rtl/TextFile.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -185,10 +186,8 @@ TEST(CommandProcessor, AddCommandChecksTableAndKeys) {
 class TableFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("morva_cmdtables_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    dir = testsupport::FreshArtefactFolder(std::filesystem::path("cmdtables") /
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }

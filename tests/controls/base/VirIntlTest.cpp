@@ -1,4 +1,5 @@
 #include "controls/base/VirIntl.h"
+#include "tests/support/ArtefactFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,7 @@ TEST(IntlSup, EuropeanSettingsShowTheirSeparators) {
 }
 
 TEST(IntlSup, TheClockComesFromTheSettingsFileWithTheOtherSettings) {
-  const std::filesystem::path folder = std::filesystem::path(MORVA_ARTEFACTS) / "controls" / "intl-settings";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = testsupport::FreshArtefactFolder("controls/intl-settings");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old != nullptr ? old : "";
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);

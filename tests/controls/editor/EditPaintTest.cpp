@@ -177,4 +177,25 @@ TEST(GlyphPictureTest, ParsesAndRefusesMalformedPictures) {
   EXPECT_EQ(ParseGlyphPicture("K 0A24GG\n.K\n").width, 0);     // bad colour
 }
 
+// A letter with a combining accent ("u" + U+0308) takes one cell, its accent
+// drawn with it; what follows stays on the grid, and a window scrolled to the
+// letter shows it whole.
+TEST_F(EditPaintTest, ALetterWithItsAccentTakesOneCell) {
+  const std::string accent = "\xCC\x88";
+  editor.SetText("Zu" + accent + "rich");
+  Paint();
+  const int m = editor.LeftMargin();
+  ASSERT_NE(TextAt(m + 8, 0), nullptr);
+  EXPECT_EQ(TextAt(m + 8, 0)->text, "u" + accent);
+  ASSERT_NE(TextAt(m + 2 * 8, 0), nullptr);
+  EXPECT_EQ(TextAt(m + 2 * 8, 0)->text, "r");
+
+  editor.Scroll(plat::ScrollBarKind::Horizontal, plat::ScrollCode::ThumbPosition, 1);
+  Paint();
+  ASSERT_NE(TextAt(m, 0), nullptr);
+  EXPECT_EQ(TextAt(m, 0)->text, "u" + accent);
+  ASSERT_NE(TextAt(m + 8, 0), nullptr);
+  EXPECT_EQ(TextAt(m + 8, 0)->text, "r");
+}
+
 }  // namespace

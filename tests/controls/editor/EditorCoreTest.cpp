@@ -877,4 +877,135 @@ TEST(EditorViewTest, StatusReportsLineAndDisplayColumn) {
   EXPECT_EQ(status, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {1, 9}}));
 }
 
+// ---- A letter and its combining accent ----------------------------------
+
+// "Zu" + U+0308 + "rich", as file names from some systems bring "Zürich": the
+// letter and its accent are one caret stop and one column, so whatever the
+// user does beside them, the accent stays on its letter.
+const std::string kAccent = "\xCC\x88";  // U+0308, after the u
+const std::string kZurich = "Zu" + kAccent + "rich";
+
+struct AccentCase {
+  std::string name;
+  std::string text;
+  std::function<void(TestEditor&)> act;
+  std::string expected;   // the text afterwards
+  std::string selected;   // the selection afterwards
+  std::int32_t caretPos;  // in paragraph 1
+};
+
+TEST(EditorAccentTest, TheAccentStaysOnItsLetter) {
+  const int m = TestEditor::kCharWidth;
+  const AccentCase cases[] = {
+      {"typing after the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight, ccRight});
+         e.Type("Q");
+       },
+       "Zu" + kAccent + "Qrich", "", 6},
+      {"typing before the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight});
+         e.Type("Q");
+       },
+       "ZQu" + kAccent + "rich", "", 3},
+      {"overtyping the letter", kZurich,
+       [](TestEditor& e) {
+         e.SetInsertMode(false);
+         e.Run({ccHome, ccRight});
+         e.Type("Q");
+       },
+       "ZQrich", "", 3},
+      {"Backspace after the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight, ccRight, ccBack});
+       },
+       "Zrich", "", 2},
+      {"Delete before the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight, ccDel});
+       },
+       "Zrich", "", 2},
+      {"Left from after the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight, ccRight, ccLeft});
+       },
+       kZurich, "", 2},
+      {"Shift+Right over the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccRight, ccExtendRight});
+       },
+       kZurich, "u" + kAccent, 5},
+      {"Shift+Left back to the letter", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccEnd, ccExtendLeft, ccExtendLeft, ccExtendLeft, ccExtendLeft, ccExtendLeft});
+       },
+       kZurich, "u" + kAccent + "rich", 2},
+      {"a selection typed over", kZurich,
+       [](TestEditor& e) {
+         e.Run({ccHome, ccExtendRight, ccExtendRight});
+         e.Type("Q");
+       },
+       "Qrich", "", 2},
+      {"a click on the letter after it", kZurich,
+       [m](TestEditor& e) {
+         e.MouseDownAt(e.LeftMargin() + 2 * m + 1, 4, 0);
+         e.MouseUpAt();
+       },
+       kZurich, "", 5},
+      {"a click on the right half of the letter", kZurich,
+       [m](TestEditor& e) {
+         e.MouseDownAt(e.LeftMargin() + m + m / 2 + 1, 4, 0);
+         e.MouseUpAt();
+       },
+       kZurich, "", 5},
+      {"a double click on the letter", kZurich + " x",
+       [m](TestEditor& e) { e.DoubleClickAt(e.LeftMargin() + m + 2, 4, 0); }, kZurich + " x", kZurich + " ", 10},
+      {"a word step over an accent on a full stop", "ab." + kAccent + "cd", [](TestEditor& e) { e.Run({ccWordRight}); },
+       "ab." + kAccent + "cd", "", 6},
+      {"a word step back to it", "ab." + kAccent + "cd",
+       [](TestEditor& e) {
+         e.Run({ccEnd, ccWordLeft});
+       },
+       "ab." + kAccent + "cd", "", 6},
+      {"a word deleted before it", "ab ." + kAccent + "cd",
+       [](TestEditor& e) {
+         e.Run({ccDelWord, ccDelWord});
+       },
+       "cd", "", 1},
+  };
+  for (const AccentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEditor editor(20, 3);
+    editor.SetText(c.text);
+    c.act(editor);
+    EXPECT_EQ(editor.Text(), c.expected);
+    EXPECT_EQ(editor.SelectedText(), c.selected);
+    EXPECT_EQ(editor.CaretTextPos(), (TTextPos{1, c.caretPos}));
+  }
+}
+
+// The letter with its accent takes one column: the status, the caret and
+// the lines word wrap makes count it once, and never part it from its accent.
+TEST(EditorAccentTest, TheLetterAndItsAccentTakeOneColumn) {
+  TestEditor editor(20, 3);
+  editor.SetText(kZurich);
+  editor.Run({ccRight, ccRight});
+  EXPECT_EQ(editor.CaretColumn(), 3);
+  editor.Run({ccEnd});
+  EXPECT_EQ(editor.CaretColumn(), 7) << "after the six letters";
+  editor.SetText(kZurich + "|abcdefgh");
+  editor.MoveCaretToLineCol(2, 4);
+  editor.Run({ccUp});
+  EXPECT_EQ(editor.CaretTextPos(), (TTextPos{1, 6})) << "column 4 of the line above is the i";
+
+  editor.SetWordWrap(true);
+  editor.SetWrapColumn(2);
+  editor.SetText(kZurich);
+  ASSERT_EQ(editor.CountParagraphs(), 3);
+  EXPECT_EQ(editor.ReadParagraph(1), "Zu" + kAccent);
+  EXPECT_EQ(editor.ReadParagraph(2), "ri");
+  EXPECT_EQ(editor.ReadParagraph(3), "ch");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/StdControls.h"
 #include "rtl/Format.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_P(NotebookPictures, LookLikeTheStoredPictures) {
   input::Flush();
 
   const std::string file = std::string("notebook-") + picture.name + ".png";
-  const std::string made = std::string(MORVA_ARTEFACTS) + "/controls/editor/" + file;
+  const std::string made = testsupport::ArtefactFolder().string() + "/controls/editor/" + file;
   const std::string stored = std::string(MORVA_FIXTURES) + "/controls/editor/" + file;
   std::filesystem::create_directories(std::filesystem::path(made).parent_path());
   ASSERT_TRUE(SaveSnapshot(nb, made));

@@ -15,6 +15,7 @@
 #include "platform/SystemColors.h"
 #include "platform/record/ManualClock.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_F(VirEditTest, InsertModeIsSharedThroughTheController) {
 
 // Saves the editor as a test artefact and compares it with the stored picture.
 void SaveAndCompare(Control& control, const std::string& name) {
-  const std::string made = std::string(MORVA_ARTEFACTS) + "/controls/editor/" + name;
+  const std::string made = testsupport::ArtefactFolder().string() + "/controls/editor/" + name;
   std::filesystem::create_directories(std::filesystem::path(made).parent_path());
   ASSERT_TRUE(SaveSnapshot(control, made));
   const std::string stored = std::string(MORVA_FIXTURES) + "/controls/editor/" + name;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "CellGridSupport.h"
 #include "controls/table/forms/VirTCBox.h"
@@ -142,6 +144,39 @@ TEST_F(CellEdit, AStringCellCountsLettersAndNeverSplitsOne) {
   EXPECT_EQ(CellDataText(data[{3, 1}], true),
             "\xC5\x82\xC3\xB3"
             "d");
+}
+
+// An edited text is saved in the encoding it was stored in, so that it keeps
+// reading as it did: Windows-1252 stays so while the code page holds every
+// letter, UTF-8 stays UTF-8, and a letter that Windows-1252 lacks turns the
+// whole text into UTF-8 rather than being lost.
+TEST_F(CellEdit, AnEditedStringIsSavedInTheEncodingItWasStoredIn) {
+  struct Case {
+    const char* name;
+    std::string stored, typed, saved;
+  };
+  const Case cases[] = {
+      {"Windows-1252", "K\xF6ln", "e", "K\xF6le"},
+      {"UTF-8", "K\xC3\xB6ln", "e", "K\xC3\xB6le"},
+      {"plain ASCII given a letter", "Koln", "\xC3\xB6", "Kol\xC3\xB6"},
+      {"Windows-1252 given a letter it lacks", "K\xF6ln", kL, "K\xC3\xB6l" + kL},
+  };
+  TVirTCString cell;
+  UseInColumns(cell);
+  cell.SetMaxLength(40);
+  for (int row = 2; row < 2 + static_cast<int>(std::size(cases)); ++row) {
+    SetText({row, 1}, cases[row - 2].stored);
+  }
+  Show();
+  for (int row = 2; row < 2 + static_cast<int>(std::size(cases)); ++row) {
+    const Case& c = cases[row - 2];
+    EditCell(row, 1);
+    Key(vk::End);
+    Key(vk::Back);
+    Type(c.typed);
+    Key(vk::Up);
+    EXPECT_EQ(Text({row, 1}), c.saved) << c.name;
+  }
 }
 
 TEST_F(CellEdit, ALetterTypedOnABrowsedStringCellStartsAnEditAndArrivesInIt) {

@@ -22,6 +22,7 @@
 #include "controls/table/forms/VirTCSim.h"
 #include "platform/Snapshot.h"
 #include "platform/SystemColors.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ TEST_F(CellHandlers, TheEditorTakesTheFrameThatOnSizeCellEditorAsksFor) {
 // the numeric cell's field shows the sunken edge around its client area, which
 // holds the right-justified value clear of the edge.
 TEST_F(CellHandlers, Showcase3DEditors) {
-  const std::string folder = std::string(MORVA_ARTEFACTS) + "/controls/table/";
+  const std::string folder = testsupport::ArtefactFolder().string() + "/controls/table/";
   std::filesystem::create_directories(folder);
   table->OnSizeCellEditor = [](int, int, plat::Rect&, TVirTblEditorStyle& style) { style = tes3D; };
   Show();

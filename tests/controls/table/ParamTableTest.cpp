@@ -14,6 +14,7 @@
 #include "controls/table/forms/VirTCEdt.h"
 #include "controls/table/forms/VirTCNum.h"
 #include "platform/Snapshot.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(ParamTable, AUserFillsEveryKindOfCell) {
 }
 
 TEST_F(ParamTable, Showcase) {
-  const std::string folder = std::string(MORVA_ARTEFACTS) + "/controls/table/";
+  const std::string folder = testsupport::ArtefactFolder().string() + "/controls/table/";
   std::filesystem::create_directories(folder);
   Type("Beech woods 1998");
   ASSERT_TRUE(plat::SaveSnapshot(*form, folder + "param-table-editing.png"));

@@ -20,6 +20,7 @@
 #include "platform/StdControls.h"
 #include "rtl/Cp1252.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -590,7 +591,7 @@ TEST_F(GridInput, StoredCellNamesResolveOnASecondInstanceOfTheForm) {
 // ---- pictures ----
 
 TEST_F(GridInput, ShowcaseMidResizeAndAfterDragSelection) {
-  const std::string folder = std::string(MORVA_ARTEFACTS) + "/controls/table/";
+  const std::string folder = testsupport::ArtefactFolder().string() + "/controls/table/";
   const int edge = table->CellRect(1, 3).right;
   plat::input::MouseMove(*table, edge, 10);
   plat::input::MouseDown(*table, plat::MouseButton::Left, edge, 10);

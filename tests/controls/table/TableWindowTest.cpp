@@ -17,6 +17,7 @@
 #include "platform/StdControls.h"
 #include "platform/SystemColors.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST_F(TableWindow, Showcase) {
   table->SetActiveCell(3, 1);
   plat::input::Flush();
   EXPECT_EQ(table->VisibleCols().PositionOf(4), -1);
-  const std::string path = std::string(MORVA_ARTEFACTS) + "/controls/table/showcase.png";
+  const std::string path = testsupport::ArtefactFolder().string() + "/controls/table/showcase.png";
   ASSERT_TRUE(plat::SaveSnapshot(*form, path));
   EXPECT_TRUE(std::filesystem::exists(path));
 }

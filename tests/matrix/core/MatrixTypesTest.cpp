@@ -241,7 +241,7 @@ TEST(LabelMx, StoresTrimmedLabelsOfAtMostFifteenCharacters) {
   EXPECT_EQ(labels.GetWidth(), 0);
   for (int k = 0; k < kCount; ++k) labels.PutLabel(k + 1, cases[k].stored);
   for (int k = 0; k < kCount; ++k) EXPECT_EQ(labels.GetLabel(k + 1), cases[k].label) << cases[k].stored;
-  EXPECT_EQ(labels.GetWidth(), 15);
+  EXPECT_EQ(labels.GetWidth(), 30) << "the widest: fifteen emoji of two columns each";
 }
 
 TEST(LabelMx, DefaultAndFixedWidthLabels) {
@@ -426,6 +426,48 @@ TEST(RealsDiffer, ComparesWithAnAbsoluteToleranceInExtendedPrecision) {
       {"opposite infinities", inf, -inf, true},
   };
   for (const Case& c : cases) EXPECT_EQ(RealsDiffer(c.a, c.b), c.differ) << c.name;
+}
+
+// A label's width is the columns it is shown in: two for an ideograph or an
+// emoji, four for a control byte's "\\xHH"; fixed-width labels are cut and
+// padded by those columns, never splitting a character.
+TEST(LabelMx, WidthsAndFixedWidthLabelsCountDisplayColumns) {
+  const std::string ideographs = "\xE4\xB8\xAD\xE6\x96\x87";  // two Chinese ideographs
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const struct {
+    const char* name;
+    std::string label;
+    std::int32_t width;
+    std::string fixed3;  // GetFixedWidthLabel(1, 3)
+    std::string fixed6;
+  } cases[] = {
+      {"ASCII", "Homo", 4, "Hom", "Homo  "},
+      {"ideographs", ideographs, 4, "\xE4\xB8\xAD ", ideographs + "  "},
+      {"an emoji and a letter", smile + "x", 3, smile + "x", smile + "x   "},
+      {"an escape byte",
+       "a\x1B"
+       "b",
+       6, "a  ",
+       "a\x1B"
+       "b"},
+      {"Windows-1252", "Z\xFCrich", 6, "Z\xFCr", "Z\xFCrich"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label_mx labels(1);
+    labels.PutLabel(1, c.label);
+    EXPECT_EQ(labels.GetLabel(1), c.label) << "stored as read";
+    EXPECT_EQ(labels.GetWidth(), c.width);
+    EXPECT_EQ(labels.GetFixedWidthLabel(1, 3), c.fixed3);
+    EXPECT_EQ(labels.GetFixedWidthLabel(1, 6), c.fixed6);
+  }
+  Label_mx wide(1);
+  wide.PutLabel(1, std::string(8, ' ') + ideographs + ideographs + ideographs + ideographs + ideographs + "ab" +
+                       ideographs + ideographs + "xyz");
+  EXPECT_EQ(wide.GetLabel(1),
+            ideographs + ideographs + ideographs + ideographs + ideographs + "ab" + ideographs + "\xE4\xB8\xAD")
+      << "cut at 15 characters";
+  EXPECT_EQ(wide.GetWidth(), 28);
 }
 
 }  // namespace

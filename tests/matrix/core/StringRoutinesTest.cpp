@@ -63,4 +63,11 @@ TEST(ParseExtended, NumbersAndErrorPositions) {
   }
 }
 
+TEST(Characters, PadByDisplayColumns) {
+  const std::string ideograph = "\xE4\xB8\xAD";
+  EXPECT_EQ(PadWithSpaces(ideograph + "a", 5), ideograph + "a  ") << "an ideograph takes two columns";
+  EXPECT_EQ(PadWithChar("Z\xC3\xBC", '.', 4), "Z\xC3\xBC..") << "a UTF-8 letter one";
+  EXPECT_EQ(PadWithSpaces("a\x1B", 6), "a\x1B ") << "an escape byte the four of its \\xHH";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "matrix/Constu.h"
 #include "rtl/TextFile.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace filetest {
 
@@ -18,10 +19,8 @@ inline rtl::TextReader Text(const std::string& text) { return rtl::TextReader::F
 // A scratch folder of its own for each test, emptied at the start.
 inline std::filesystem::path ScratchDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::path(MORVA_ARTEFACTS) / "matrixfiles" /
-                              (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  std::filesystem::path dir = testsupport::FreshArtefactFolder(
+      std::filesystem::path("matrixfiles") / (std::string(info->test_suite_name()) + "." + info->name()));
   return dir;
 }
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FilesTestSupport.h"
 #include "matrix/MatrixFiles.h"
+#include "matrix/MatrixIO.h"
 #include "matrix/MatrixWords.h"
 #include "tests/support/EndlessInput.h"
 #include "tests/support/RecordedServices.h"
@@ -200,7 +203,7 @@ TEST(MatrixHeader, EndlessCommentLinesAreRefusedAtTheLimits) {
   const std::filesystem::path folder = filetest::ScratchDir();
   for (const Case& c : cases) {
     const testsupport::EndlessPipe pipe(folder / "comments", c.line);
-    const auto outcome = testsupport::OutcomeWithin(60, [&] {
+    const auto outcome = testsupport::OutcomeInChild([&] {
       rtl::TextReader f(pipe.Path().string());
       std::unique_ptr<rtl::StringList> comments;
       TMatrixHeader h;
@@ -331,6 +334,86 @@ TEST(MatrixHeaderWriter, CopiedCommentsLeaveRoomForTheTitle) {
     EXPECT_EQ((*comments)[static_cast<int>(c.kept) - 1], newest[newest.Count() - 1]) << c.name;
     EXPECT_EQ((*comments)[comments->Count() - 1], title.back()) << c.name;
   }
+}
+
+// The least body of a matrix: `words` words of one character, parted by a
+// blank, `perLine` to a line (every record starts on a new line).
+std::string LeastBody(std::size_t words, std::size_t perLine) {
+  std::string line;
+  for (std::size_t k = 0; k < perLine; ++k) line += k == 0 ? "1" : " 1";
+  std::string body;
+  body.reserve(2 * words);
+  for (std::size_t left = words; left > 0; left -= std::min(left, perLine)) {
+    if (!body.empty()) body += '\n';
+    body.append(line, 0, 2 * std::min(left, perLine) - 1);
+  }
+  return body;
+}
+
+// A header is measured against what the rest of its input holds before any
+// room is taken for its matrix: a body of one-character words can just fill
+// it, one word fewer cannot, whatever the kind of matrix and its labels, and
+// whether the input is text in memory, a file or a pipe.
+TEST(MatrixHeader, RefusesASizeTheRestOfTheInputCannotHold) {
+  struct Case {
+    const char* name;
+    std::string header;
+    std::size_t words;    // in the least body
+    std::size_t perLine;  // words of a record
+    const char* size;     // as the message gives it
+  };
+  const std::vector<Case> cases = {
+      {"Rectangular", "1 1100 1000 0", 1100 * 1000, 1000, "1100 by 1000"},
+      {"RectangularWithLabelBlocks", "1 1100L 1000L 0", 1100 + 1000 + 1100 * 1000, 1000, "1100 by 1000"},
+      {"RowLabelsInRecords", "1 1100B 1000 0", 1100 * 1000, 1000, "1100 by 1000"},
+      {"Symmetric", "2 1500 1500 0", 1500 * 1501 / 2, 1500, "1500 by 1500"},
+      {"SymmetricWithLabels", "3 1500L 1500 0", 1500 + 1500 * 1501 / 2, 1500, "1500 by 1500"},
+      {"Diagonal", "4 1100000 1100000 0", 1100000, 10, "1100000 by 1100000"},
+      {"Tree", "5 1100000 2 0", 1100000, 2, "1100000 by 2"},
+      {"TreeWithLabelBlocks", "6 600000L 2L 0", 600000 + 2 + 600000, 2, "600000 by 2"},
+      {"Graph", "7 5 400000 0", 3 * 400000, 3, "5 by 400000"},
+      {"GraphWithLabelBlocks", "8 600000L 200000L 0", 600000 + 3 + 3 * 200000, 3, "600000 by 200000"},
+  };
+  const auto refusal = [](const std::string& size) {
+    return "Matrix header gives a size (" + size +
+           ") that the rest of the input file cannot hold.\nMatrix header on line 1 of input file.";
+  };
+  std::unique_ptr<rtl::StringList> comments;
+  TMatrixHeader header;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = c.header + "\n" + LeastBody(c.words, c.perLine);
+    ReadHeader(whole);                                       // the least body fills the header
+    auto shorter = Text(whole.substr(0, whole.size() - 2));  // the last word and its blank gone
+    EXPECT_EQ(ErrorOf([&] { ReadMatrixHeader(shorter, comments, header, false, kAnyType); }), refusal(c.size));
+  }
+
+  // A file is measured by its size, a pipe by what it gives before it ends;
+  // the body is still there to read.
+  const std::filesystem::path folder = filetest::ScratchDir();
+  const std::string whole = "1 1100 1000 0\n" + LeastBody(1100 * 1000, 1000);
+  const std::string shorter = whole.substr(0, whole.size() - 2);
+  std::ofstream((folder / "short.qmx").string(), std::ios::binary) << shorter;
+  std::ofstream((folder / "whole.qmx").string(), std::ios::binary) << whole;
+  rtl::TextReader shortFile((folder / "short.qmx").string());
+  EXPECT_EQ(ErrorOf([&] { ReadMatrixHeader(shortFile, comments, header, false, kAnyType); }), refusal("1100 by 1000"));
+  rtl::TextReader wholeFile((folder / "whole.qmx").string());
+  EXPECT_TRUE(ReadMatrixHeader(wholeFile, comments, header, false, kAnyType));
+
+  const testsupport::FedPipe shortPipe(folder / "short.fifo", shorter, 1);
+  rtl::TextReader fromShortPipe(shortPipe.Path().string());
+  EXPECT_EQ(ErrorOf([&] { ReadMatrixHeader(fromShortPipe, comments, header, false, kAnyType); }),
+            refusal("1100 by 1000"));
+  const testsupport::FedPipe wholePipe(folder / "whole.fifo", whole, 1);
+  rtl::TextReader fromWholePipe(wholePipe.Path().string());
+  EXPECT_TRUE(ReadMatrixHeader(fromWholePipe, comments, header, false, kAnyType));
+  Rect_mx m(header.rows, header.cols);
+  EXPECT_TRUE(Read(m, fromWholePipe, true, {}, {}));
+  EXPECT_EQ(m.getxij(1100, 1000), 1.0);
+
+  // A body of up to 1 << 20 words cut short is the body reader's to refuse,
+  // naming the value it lacks.
+  EXPECT_EQ(ReadHeader("1 1024 1024 0\n1 2 3\n").rows, 1024);
 }
 
 }  // namespace

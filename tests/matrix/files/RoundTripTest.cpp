@@ -9,6 +9,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "tests/support/RecordedServices.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string Fixture(const std::string& name) {
 
 // Keeps what a test wrote beside the build, for a person to look at.
 void KeepArtefact(const std::string& name, const std::string& text) {
-  std::ofstream(std::string(MORVA_ARTEFACTS) + "/" + name, std::ios::binary) << text;
+  std::ofstream(testsupport::ArtefactFolder().string() + "/" + name, std::ios::binary) << text;
 }
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};

@@ -48,7 +48,20 @@ TEST(NiceScale, FailsWithoutTouchingTheLimitsForARangeItCannotScale) {
   const struct {
     std::int32_t count;
     double xmin, xmax;
-  } cases[] = {{7, 2, 1}, {1, 0, 1}, {7, 0, inf}, {7, -inf, 0}, {7, nan, 1}, {7, 0, nan}};
+  } cases[] = {{7, 2, 1},
+               {1, 0, 1},
+               {7, 0, inf},
+               {7, -inf, 0},
+               {7, nan, 1},
+               {7, 0, nan},
+               // Ranges whose round scale leaves the doubles: a step below
+               // the normal numbers, limits beyond the largest.
+               {7, 0, 4.9e-324},
+               {7, 1e-323, 1e-323},
+               {7, -1e-310, 1e-310},
+               {7, -1.7e308, 1.7e308},
+               {7, 1e308, 1.7e308},
+               {7, 0, 1.7e308}};
   for (const auto& c : cases) {
     double low = 5, high = 6, step = 7;
     bool failed = false;
@@ -134,5 +147,83 @@ TEST(ListLevels, RefusesALevelThatIsNoFiniteNumberInsteadOfLooping) {
     }
   }
 }
+
+// Labels are padded by the columns they are shown in, so the levels stand in
+// one column whatever the labels hold.
+TEST(ListLevels, PadsWideAndControlLabelsByTheColumnsShown) {
+  const std::string ideographs = "\xE4\xB8\xAD\xE6\x96\x87";
+  const std::string smile = "\xF0\x9F\x98\x80";
+  TreeFixture f({2, 1, 3, 4}, {1.23, 3.71, 0.57},
+                {ideographs, "Beta", smile,
+                 "a\x1B"
+                 "b"});
+  const std::vector<std::string> lines = f.List();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], "                                             .----------------Beta    1.230");
+  EXPECT_EQ(lines[4], "              .------------------------------L----------------" + ideographs + "    3.710");
+  EXPECT_EQ(lines[5], "              |                                      .--------" + smile + "      0.570");
+  EXPECT_EQ(lines[6],
+            " -------------L--------------------------------------L--------a\x1B"
+            "b -----")
+      << "shown in six columns";
+}
+
+}  // namespace
+
+namespace {
+
+// Levels at the ends of the doubles: the listing ends, with a scale that
+// runs over the levels and each stroke where its level lies on it.
+struct ExtremeLevels {
+  const char* name;
+  std::vector<double> levels;
+  std::vector<std::size_t> strokeEnds;  // the column of each level's ".", 1 .. 61
+  const char* scale;                    // the scale line, where it is short enough to state
+};
+
+class ListLevelsAtTheEnds : public ::testing::TestWithParam<ExtremeLevels> {};
+
+TEST_P(ListLevelsAtTheEnds, EndsWithEachStrokeWhereItsLevelLies) {
+  const ExtremeLevels& c = GetParam();
+  std::vector<std::int32_t> pointers;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k <= c.levels.size(); ++k) {
+    pointers.push_back(static_cast<std::int32_t>(k + 1));
+    names.push_back("O" + std::to_string(k + 1));
+  }
+  TreeFixture f(pointers, c.levels, names);
+  const std::vector<std::string> lines = f.List();
+  ASSERT_EQ(lines.size(), c.levels.size() + 5);
+  if (c.scale != nullptr) {
+    EXPECT_EQ(lines[1], c.scale);
+  }
+  for (std::size_t k = 0; k < c.levels.size(); ++k) {
+    EXPECT_EQ(lines[3 + k].find('.'), c.strokeEnds[k]) << lines[3 + k];
+  }
+}
+
+constexpr double kSmallest = 4.9406564584124654e-324;
+constexpr double kLargest = 1.7976931348623157e308;
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ListLevelsAtTheEnds,
+    ::testing::Values(
+        ExtremeLevels{"AllTheSmallestSubnormal",
+                      {kSmallest, kSmallest},
+                      {1, 1},
+                      " 0.000     0.000     0.000     0.000     0.000     0.000     0.000"},
+        ExtremeLevels{"NegativeSubnormals",
+                      {-kSmallest, -2 * kSmallest},
+                      {1, 60},
+                      " 0.000     0.000     0.000     0.000     0.000     0.000     0.000"},
+        ExtremeLevels{"SubnormalsBesideNormals",
+                      {kSmallest, 1e-310, 1.5},
+                      {60, 60, 1},
+                      " 1.500     1.250     1.000     0.750     0.500     0.250     0.000"},
+        ExtremeLevels{"Zeros", {0, 0}, {51, 51}, " 1.000     0.800     0.600     0.400     0.200     0.000    -0.200"},
+        ExtremeLevels{"LargestOfBothSigns", {kLargest, -kLargest}, {1, 60}, nullptr},
+        ExtremeLevels{"LargeAndLargest", {1e308, kLargest}, {60, 1}, nullptr},
+        ExtremeLevels{"AllTheLargest", {kLargest, kLargest}, {1, 1}, nullptr}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

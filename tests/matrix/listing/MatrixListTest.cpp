@@ -217,4 +217,32 @@ TEST(IntegerVectorList, PutsTenValuesToALineThenAnEmptyLine) {
   EXPECT_EQ(listing.lines, (std::vector<std::string>{"-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 ", ""}));
 }
 
+// An ideograph or an emoji takes two columns and a control byte the four of
+// its "\\xHH": the labels are padded by what is shown, so the bars and the
+// values stand in line.
+TEST(RectListWithLabels, AlignsWideAndControlLabelsByTheColumnsShown) {
+  const std::string ideographs = "\xE4\xB8\xAD\xE6\x96\x87";
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const auto m = Numbered(3, 2);
+  Label_mx rows(3);
+  rows.PutLabel(1, ideographs);
+  rows.PutLabel(2, smile + "x");
+  rows.PutLabel(3,
+                "a\x1B"
+                "b");
+  Label_mx cols(2);
+  cols.PutLabel(1, ideographs);
+  cols.PutLabel(2, "B");
+  RecordedServices listing;
+  ListWithLabels(*m, rows, cols, "8.4f");
+  ASSERT_EQ(rows.GetWidth(), 6);
+  EXPECT_EQ(listing.lines[1], std::string(8, ' ') + "     " + ideographs + "        B");
+  EXPECT_EQ(listing.lines[3], ideographs + "   | 101.2500 102.2500");
+  EXPECT_EQ(listing.lines[4], smile + "x    | 201.2500 202.2500");
+  EXPECT_EQ(listing.lines[5],
+            "a\x1B"
+            "b | 301.2500 302.2500")
+      << "padded by the six columns it is shown in";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "matrix/util/UtSorter.h"
 #include "tests/matrix/numerics/NumericsFixture.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class SorterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(MORVA_ARTEFACTS) / "sorter" / info->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(fs::path("sorter") / info->name());
     const char* old = std::getenv("TMPDIR");
     if (old) oldTmp_ = old;
     hadTmp_ = old != nullptr;

@@ -14,6 +14,7 @@
 #include "rtl/TextFile.h"
 #include "shell/Modules.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace moduletest {
 
@@ -25,10 +26,8 @@ class ModuleRunTest : public ::testing::Test {
  protected:
   explicit ModuleRunTest(TDescribeProc describe) : describe_(describe) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::path(MORVA_ARTEFACTS) / "modules" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(std::filesystem::path("modules") /
+                                               (std::string(info->test_suite_name()) + "." + info->name()));
   }
   ~ModuleRunTest() override {
     TModuleRec module;

@@ -24,6 +24,7 @@
 #include "rtl/TextFile.h"
 #include "tests/modules/clustering/ModuleRunSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Runs CophCompute on a tree file's tree and returns the written text.
 std::string CophText(const Tree_mx& tree, std::string_view format) {
-  const fs::path file = fs::path(MORVA_ARTEFACTS) / "coph" / (std::to_string(tree.n()) + "-compute.txt");
+  const fs::path file = testsupport::ArtefactFolder() / "coph" / (std::to_string(tree.n()) + "-compute.txt");
   fs::create_directories(file.parent_path());
   rtl::TextWriter f(file.string());
   CophCompute(tree, f, format);
@@ -239,7 +240,7 @@ TEST(CophCompute, RefusesPointersThatAreNotThePermutation) {
   Tree_mx tree(mtTreeDissimilarity, 3);
   tree.PutNode(2, 1, 1.0);
   tree.PutNode(1, 2, 2.0);
-  const fs::path file = fs::path(MORVA_ARTEFACTS) / "coph" / "refused.txt";
+  const fs::path file = testsupport::ArtefactFolder() / "coph" / "refused.txt";
   fs::create_directories(file.parent_path());
   rtl::TextWriter f(file.string());
   try {

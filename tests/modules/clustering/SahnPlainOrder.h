@@ -14,7 +14,7 @@
 
 #include "modules/clustering/sahnClustering.h"
 #include "modules/clustering/sahnNeighbours.h"
-#include "tests/modules/clustering/SahnTestSupport.h"
+#include "tests/modules/clustering/SahnMatrix.h"
 
 namespace sahntest {
 

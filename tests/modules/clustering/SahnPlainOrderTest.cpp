@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -45,8 +47,13 @@ enum class Values {
   Eighths,      // multiples of 1/8 in 0 .. 3: many ties
   FewDistinct,  // two or three multiples of 1/8: most pairs tie
   TieFree,      // continuous values: ties only within a tolerance
+  AllEqual,     // one multiple of 1/8 for every pair
+  // Objects of three binary characters, the share of the characters on
+  // which two differ: every value one of 0, 1/3, 2/3 and 1, and many
+  // objects alike, as presence-absence data give them.
+  BinaryCharacters,
 };
-const char* const kValueNames[] = {"eighths", "few distinct", "tie-free"};
+const char* const kValueNames[] = {"eighths", "few distinct", "tie-free", "all equal", "binary characters"};
 
 struct Setting {
   MethodRow method;
@@ -78,6 +85,9 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
     for (int k = 0; k < count; ++k) pool.push_back(eighth(random) / 8.0);
   }
   std::uniform_int_distribution<std::size_t> fromPool(0, pool.empty() ? 0 : pool.size() - 1);
+  const double equal = eighth(random) / 8.0;
+  std::vector<unsigned> characters(static_cast<std::size_t>(n) + 1);
+  for (unsigned& object : characters) object = std::uniform_int_distribution<unsigned>(0, 7)(random);
   SymMatrix d(similarities ? 3 : 2, n);
   d->Fill(0);
   for (std::int32_t i = 2; i <= n; ++i) {
@@ -87,6 +97,10 @@ SymMatrix RandomMatrix(std::uint64_t seed, std::int32_t n, Values values, bool s
         case Values::Eighths: x = eighth(random) / 8.0; break;
         case Values::FewDistinct: x = pool[fromPool(random)]; break;
         case Values::TieFree: x = real(random); break;
+        case Values::AllEqual: x = equal; break;
+        case Values::BinaryCharacters:
+          x = std::popcount(characters[static_cast<std::size_t>(i)] ^ characters[static_cast<std::size_t>(j)]) / 3.0;
+          break;
       }
       d->putxij(i, j, similarities ? -x : x);
     }
@@ -114,23 +128,30 @@ std::vector<std::pair<const char*, TSahnSharing>> AllLayouts(const TSahnSharing&
           {"columns, then at the front mirrored", toTheFront}};
 }
 
-// Clusters one random matrix both ways, each layout of the matrix, and
-// compares the results.
+// Clusters the matrix both ways, each layout of the matrix, and compares the
+// results; what names the matrix in the messages. Returns the plain result.
+PlainOrderResult ExpectSameAsPlainOrder(const Sym_mx& d, const TSahnOptions& options, const std::string& what,
+                                        const TSahnSharing& sharing = {}) {
+  const PlainOrderResult expected = SahnPlainOrder(d, options);
+  for (const auto& [layout, laidOut] : AllLayouts(sharing, d.n())) {
+    SymMatrix work = Copy(d);
+    bool tie = !expected.tie;
+    const TSahnDendrogram actual = SahnClusterWithTieCheck(work, options, tie, laidOut);
+    EXPECT_EQ(actual.order, expected.tree.order) << what << ", " << layout;
+    EXPECT_EQ(actual.levels, expected.tree.levels) << what << ", " << layout;
+    EXPECT_EQ(tie, expected.tie) << what << ", " << layout;
+  }
+  return expected;
+}
+
+// The same for one random matrix.
 void ExpectSameAsPlainOrder(const Setting& setting, Values values, std::uint64_t seed, std::int32_t n,
                             const TSahnSharing& sharing = {}) {
   const SymMatrix d = RandomMatrix(seed, n, values, setting.similarities);
-  const PlainOrderResult expected = SahnPlainOrder(d, setting.Options());
-  for (const auto& [layout, laidOut] : AllLayouts(sharing, n)) {
-    std::ostringstream what;
-    what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
-         << kValueNames[static_cast<int>(values)] << ", seed " << seed << ", n " << n << ", " << layout;
-    SymMatrix work = Copy(d);
-    bool tie = !expected.tie;
-    const TSahnDendrogram actual = SahnClusterWithTieCheck(work, setting.Options(), tie, laidOut);
-    EXPECT_EQ(actual.order, expected.tree.order) << what.str();
-    EXPECT_EQ(actual.levels, expected.tree.levels) << what.str();
-    EXPECT_EQ(tie, expected.tie) << what.str();
-  }
+  std::ostringstream what;
+  what << setting.method.name << ", TOL " << setting.tol << (setting.similarities ? ", similarities" : "") << ", "
+       << kValueNames[static_cast<int>(values)] << ", seed " << seed << ", n " << n;
+  ExpectSameAsPlainOrder(d, setting.Options(), what.str(), sharing);
 }
 
 TEST(SahnPlainOrder, SmallMatricesJoinInThePlainOrder) {
@@ -145,19 +166,26 @@ TEST(SahnPlainOrder, SmallMatricesJoinInThePlainOrder) {
   }
 }
 
-TEST(SahnPlainOrder, LongRunsOfJoinsFollowThePlainOrder) {
-  std::mt19937_64 seeds(20260315);
-  std::uniform_int_distribution<std::int32_t> size(200, 400);
+// For every method, one random matrix of each kind of values given, of
+// smallest .. largest OTUs, with a tolerance and a sign of its own.
+void ExpectLongRunsInThePlainOrder(std::uint64_t seedOfSeeds, std::int32_t smallest, std::int32_t largest,
+                                   std::initializer_list<Values> kinds) {
+  std::mt19937_64 seeds(seedOfSeeds);
+  std::uniform_int_distribution<std::int32_t> size(smallest, largest);
   std::uniform_int_distribution<std::size_t> tolerance(0, std::size(kTolerances) - 1);
   std::bernoulli_distribution similarities(0.5);
   for (const MethodRow& method : kMethods) {
-    for (Values values : {Values::Eighths, Values::FewDistinct, Values::TieFree}) {
+    for (Values values : kinds) {
       const Setting setting{method, kTolerances[tolerance(seeds)], similarities(seeds)};
       const std::uint64_t seed = seeds();
       ExpectSameAsPlainOrder(setting, values, seed, size(seeds));
-      if (HasFailure()) return;
+      if (::testing::Test::HasFailure()) return;
     }
   }
+}
+
+TEST(SahnPlainOrder, LongRunsOfJoinsFollowThePlainOrder) {
+  ExpectLongRunsInThePlainOrder(20260315, 200, 400, {Values::Eighths, Values::FewDistinct, Values::TieFree});
 }
 
 // Work shared over threads in pieces of a few clusters, so that every way in
@@ -204,6 +232,56 @@ TEST(SahnPlainOrder, LargeMatricesGiveTheSameTreesOnOneThreadAndOnSeveral) {
       EXPECT_EQ(actual.levels, expected.levels);
       EXPECT_EQ(tieShared, tieAlone);
     }
+  }
+}
+
+// Matrices full of ties, where most clusters that lose their neighbour find
+// another at the same value: every join, searched again by the plain walk
+// and by the clustering, on its own and shared over threads.
+TEST(SahnPlainOrder, MatricesFullOfTiesJoinInThePlainOrder) {
+  const TSahnSharing shared{.threads = 3, .teamFrom = 2, .joinsFrom = 2, .pieceClusters = 3, .onlyWhileItPays = false};
+  std::mt19937_64 seeds(20260318);
+  std::uniform_int_distribution<std::int32_t> size(2, 60);
+  for (const Setting& setting : AllSettings()) {
+    for (Values values : {Values::AllEqual, Values::BinaryCharacters}) {
+      for (int set = 0; set < 3; ++set) {
+        const std::uint64_t seed = seeds();
+        const std::int32_t n = size(seeds);
+        ExpectSameAsPlainOrder(setting, values, seed, n);
+        ExpectSameAsPlainOrder(setting, values, seed, n, shared);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(SahnPlainOrder, LongRunsOfJoinsOverTiesFollowThePlainOrder) {
+  ExpectLongRunsInThePlainOrder(20260319, 150, 250, {Values::AllEqual, Values::BinaryCharacters});
+}
+
+// A cluster that loses its neighbour and finds the joined cluster at its old
+// nearest value is tied only where another live cluster holds that value too.
+// In these matrices no other does, though a value to a cluster that left
+// does, or the smallest values kept for its column no longer tell; it then
+// holds the smallest value of all, so that its tie flag is the clustering's.
+TEST(SahnPlainOrder, AClusterSearchedAgainIsTiedOnlyByLiveClusters) {
+  const struct {
+    const char* name;
+    std::int32_t n;
+    std::vector<double> lower;
+  } table[] = {
+      // (1, 2) join; 4 finds 1 at 5, its old value, which it also has to 2.
+      {"a value to a cluster that left", 4, {1, 7, 7, 5, 5, 9}},
+      // (5, 6), (4, 7) and (2, 3) join; 1 finds 2 at 5, its old value, which
+      // 3 and 4 held in its column, and beyond them 5.
+      {"a column whose smallest values are no longer known",
+       7,
+       {5, 5, 1.5, 5, 20, 24.125, 5, 21, 25.0625, 28, 9, 22.5, 26.5, 29.5, 1, 9.5, 23.75, 27.25, 1.25, 30.25, 31.125}},
+  };
+  for (const auto& c : table) {
+    const SymMatrix d = MatrixOf(c.n, c.lower);
+    const PlainOrderResult plain = ExpectSameAsPlainOrder(d, {TSahnMethod::Upgma, 0.0, 0.0}, c.name);
+    EXPECT_FALSE(plain.tie) << c.name;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ModuleArgs.h"
 #include "tests/support/ReferenceTable.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace gentest {
 
@@ -125,10 +126,8 @@ class ModuleRun : public ::testing::Test {
  protected:
   ModuleRun() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::path(MORVA_ARTEFACTS) / "general" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(std::filesystem::path("general") /
+                                               (std::string(info->test_suite_name()) + "." + info->name()));
     for (const auto& entry : std::filesystem::directory_iterator(Fixtures)) {
       if (entry.path().extension() == ".qmx")
         std::filesystem::copy_file(entry.path(), folder_ / entry.path().filename());

@@ -28,6 +28,7 @@
 #include "tests/support/RecordingPlotBar.h"
 #include "tests/support/RecordingPlotOpeners.h"
 #include "tests/support/ScopedHook.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ class OrdinationRun : public ::testing::Test {
  protected:
   OrdinationRun() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(MORVA_ARTEFACTS) / "ordination" / info->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(fs::path("ordination") / info->name());
     for (const auto& entry : fs::directory_iterator(ordtest::Fixtures)) {
       if (entry.path().extension() == ".qmx") fs::copy_file(entry.path(), folder_ / entry.path().filename());
     }

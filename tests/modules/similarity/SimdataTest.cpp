@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "modules/similarity/simdata.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
 // The number of values on each line that the writer makes of row `row`,
 // writing values 1 .. row (the last one being the diagonal).
 std::vector<int> ValuesPerLine(int row, int perLine) {
-  const std::filesystem::path file = std::filesystem::path(MORVA_ARTEFACTS) / "similarity-triangle.txt";
+  const std::filesystem::path file = testsupport::ArtefactFolder() / "similarity-triangle.txt";
   {
     rtl::TextWriter f(file.string());
     TTriangleWriter writer(&f, perLine);

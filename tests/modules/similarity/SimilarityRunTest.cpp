@@ -20,6 +20,7 @@
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Modules.h"
+#include "tests/support/ArtefactFolder.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class SimilarityRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(MORVA_ARTEFACTS) / "similarity" / info->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = testsupport::FreshArtefactFolder(fs::path("similarity") / info->name());
     for (const auto& entry : fs::directory_iterator(Fixtures)) {
       if (entry.path().extension() == ".qmx") fs::copy_file(entry.path(), folder_ / entry.path().filename());
     }
