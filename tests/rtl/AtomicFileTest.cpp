@@ -33,9 +33,9 @@
 #include "rtl/StopSignals.h"
 #include "rtl/TextFile.h"
 #include "rtl/WriteNotices.h"
+#include "tests/support/ArtefactFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedHook.h"
-#include "tests/support/UniqueFolder.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 // A fresh folder of this run's own, named after the running test.
 fs::path TestFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return testsupport::UniqueFolder(fs::path("rtl") / "atomic" / info->name());
+  return testsupport::FreshArtefactFolder(fs::path("rtl") / "atomic" / info->name());
 }
 
 // The names in the folder, sorted; hidden temporary files included.

@@ -38,7 +38,7 @@
 
 #include "rtl/TextFile.h"
 #include "tests/plot/SavedPlots.h"
-#include "tests/support/UniqueFolder.h"
+#include "tests/support/ArtefactFolder.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -223,7 +223,7 @@ std::vector<fs::path> Leftovers(const fs::path& work) {
 class FaultWalk : public ::testing::TestWithParam<Walk> {
  protected:
   void SetUp() override {
-    base_ = testsupport::UniqueFolder(fs::path("tools") / "fault-walk" / GetParam().name);
+    base_ = testsupport::FreshArtefactFolder(fs::path("tools") / "fault-walk" / GetParam().name);
     work_ = base_ / "work";
     if (GetParam().unprivileged) {
       const std::optional<std::string> command = testsupport::UnprivilegedCommand();
@@ -621,7 +621,7 @@ bool IsWholePng(const fs::path& file) {
 // whole, once the runs have ended (a later run may have put its own in its
 // place, never taken it away), and a run after them leaves nothing behind.
 TEST(PageSetsAtOnce, APageListedAsSavedStaysThere) {
-  const fs::path root = testsupport::UniqueFolder(fs::path("tools") / "fault-walk" / "PageSetsAtOnce");
+  const fs::path root = testsupport::FreshArtefactFolder(fs::path("tools") / "fault-walk" / "PageSetsAtOnce");
   const fs::path plots = root / "pp";
   constexpr int kRuns = 6;
   const auto run = [&](int round, int number, const std::string& stop) {
