@@ -20,6 +20,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeGuard.h"
+#include "rtl/WriteNotices.h"
 #include "shell/Profile2.h"
 
 namespace fs = std::filesystem;
@@ -279,6 +280,11 @@ bool TMveditModel::SaveFile(const std::string& name) {
   for (const auto& m : MatrixList)
     if (!m->Untouched) matrices.push_back(m.get());
   if (matrices.empty()) throw E_Morvapc("No matrices to save.");
+  // What the write path tells beside its errors (a temporary file it could
+  // not remove, a file that a stopped save left damaged) shows as a warning.
+  const rtl::WriteNoticeHook previous =
+      rtl::InstallWriteNoticeHook([](const std::string& text) { plat::ShowWarningMessage(text); });
+  const rtl::ScopeExit restore([&previous] { rtl::InstallWriteNoticeHook(previous); });
   try {
     ReplaceFileWithLines(name, EditorFileLines(matrices));
   } catch (const E_Morvapc& e) {

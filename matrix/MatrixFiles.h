@@ -202,6 +202,7 @@ std::string MatrixFileFullName(const std::string& name);
 
 // True when two names lead to one file: the same device and inode where both
 // exist (another path, a link), the same path once normalised otherwise.
+// E_Morvapc naming the file when the status of one cannot be read.
 bool SameMatrixFile(const std::string& first, const std::string& second);
 
 // The refusal of an output file that is an input file of the same run:

@@ -3,11 +3,14 @@
 // from writing over a file it is reading, and the outputs of a run put in
 // place together.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,32 +63,34 @@ char OverWriteMode() {
   return mode == 'O' || mode == 'A' || mode == 'F' ? mode : '?';
 }
 
-bool Exists(const std::string& name) {
+// The status of a name, a link's own unless `followLink`: not_found when it
+// is not there. A status that cannot be read for another reason (an
+// input/output error, a folder that may not be searched) is an error, never
+// "no such file": E_Morvapc `refusal` with the system's reason.
+fs::file_status StatusOf(const std::string& name, bool followLink, std::string_view refusal) {
   std::error_code ec;
-  return fs::exists(name, ec);
-}
-
-// Whether a name is taken, a link counting whatever it leads to.
-bool Taken(const std::string& name) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(name, ec));
+  const fs::file_status status = followLink ? fs::status(name, ec) : fs::symlink_status(name, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    throw E_Morvapc(WithSystemReason(std::string(refusal), ec.message()));
+  }
+  return status;
 }
 
 // A folder in the place of an output file is refused at once, whatever the
 // setting: no permission to write over it could make it a file.
 void RefuseFolder(const std::string& fullName, std::string_view refusal, bool followLink) {
-  std::error_code ec;
-  const fs::file_status status = followLink ? fs::status(fullName, ec) : fs::symlink_status(fullName, ec);
-  if (fs::is_directory(status)) throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+  if (fs::is_directory(StatusOf(fullName, followLink, refusal))) {
+    throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
+  }
 }
 
 // The "OverWrite" rule for an output file: 'O' write it (new or over the old
 // one), 'A' append to it, 'F' refused, after telling the hook outputRefused.
 // A file written whole only (a picture) is never appended to, and a name that
 // a link takes is taken for it, wherever the link leads.
-char OutputMode(const std::string& fullName, bool wholeOnly) {
+char OutputMode(const std::string& fullName, bool wholeOnly, std::string_view refusal) {
   char mode = OverWriteMode();
-  if (mode == 'O' || !(wholeOnly ? Taken(fullName) : Exists(fullName))) return 'O';
+  if (mode == 'O' || !fs::exists(StatusOf(fullName, !wholeOnly, refusal))) return 'O';
   if (mode == '?') mode = AskOverwriteAppend(fullName, !wholeOnly);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
@@ -95,6 +100,17 @@ char OutputMode(const std::string& fullName, bool wholeOnly) {
 bool IsOpenForInput(const std::string& name) {
   return std::any_of(OpenInputs().begin(), OpenInputs().end(),
                      [&](const std::string& input) { return SameMatrixFile(input, name); });
+}
+
+// The status of the file a name leads to, nothing when it is not there. One
+// that cannot be read for another reason is an error naming the file, so
+// that a failing disk cannot pass two names of one file for two files.
+std::optional<struct stat> IdentityOf(const std::string& name) {
+  struct stat status {};
+  errno = 0;
+  if (stat(name.c_str(), &status) == 0) return status;
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  throw E_Morvapc(WithSystemReason("Cannot read the status of file " + name, std::strerror(errno)));
 }
 
 // The path with "." and ".." and the links of its existing part resolved.
@@ -109,9 +125,9 @@ fs::path NormalPath(const std::string& name) {
 std::string MatrixFileFullName(const std::string& name) { return FullName(name, false); }
 
 bool SameMatrixFile(const std::string& first, const std::string& second) {
-  std::error_code ec;
-  const bool same = fs::equivalent(first, second, ec);
-  if (!ec) return same;
+  const std::optional<struct stat> one = IdentityOf(first);
+  const std::optional<struct stat> other = IdentityOf(second);
+  if (one && other) return one->st_dev == other->st_dev && one->st_ino == other->st_ino;
   return NormalPath(first) == NormalPath(second);
 }
 
@@ -141,9 +157,11 @@ bool OpenInputMatrixFile(TInputMatrixFile& f, const std::string& name, std::stri
   const std::string roleText(role);
   if (name.empty()) throw E_Morvapc("Input file name is blank for " + roleText);
   const std::string fullName = FullName(name, true);
-  if (!Exists(fullName)) throw E_Morvapc("Input file (" + fullName + ") does not exist for " + roleText);
-
   const std::string problem = "Problem in opening input file: " + fullName + " for " + roleText;
+  if (!fs::exists(StatusOf(fullName, true, problem))) {
+    throw E_Morvapc("Input file (" + fullName + ") does not exist for " + roleText);
+  }
+
   std::error_code ec;
   if (fs::is_directory(fullName, ec)) {
     throw E_Morvapc(WithSystemReason(problem, std::strerror(EISDIR)));
@@ -166,9 +184,10 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
   // directory without its final separator from merging with the name.
   const std::string fullName = FullName(name, false);
   if (IsOpenForInput(fullName)) throw E_Morvapc(OutputOverInputMessage(roleText, fullName));
-  RefuseFolder(fullName, "Cannot open output file for " + roleText + ": " + fullName, true);
+  const std::string refusal = "Cannot open output file for " + roleText + ": " + fullName;
+  RefuseFolder(fullName, refusal, true);
 
-  const char mode = OutputMode(fullName, false);
+  const char mode = OutputMode(fullName, false, refusal);
   if (mode == 'F') return false;
 
   const bool append = mode == 'A';
@@ -189,8 +208,9 @@ bool OpenOutputMatrixFile(TOutputMatrixFile& f, const std::string& name, std::st
 }
 
 bool MayWriteWholeOutputFile(const std::string& fullName) {
-  RefuseFolder(fullName, "Cannot open output file: " + fullName, false);
-  return OutputMode(fullName, true) == 'O';
+  const std::string refusal = "Cannot open output file: " + fullName;
+  RefuseFolder(fullName, refusal, false);
+  return OutputMode(fullName, true, refusal) == 'O';
 }
 
 void CloseOutputMatrixFile(TOutputMatrixFile& f) {

@@ -1,28 +1,27 @@
 #include "rtl/AtomicFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <random>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "rtl/FileBytes.h"
 #include "rtl/FileLock.h"
+#include "rtl/InPlaceWrite.h"
+#include "rtl/Leftovers.h"
+#include "rtl/ResolvedName.h"
 #include "rtl/ScopeGuard.h"
 #include "rtl/StopSignals.h"
 
@@ -40,45 +39,15 @@ std::string FolderOf(const std::string& target) {
 
 std::string EntryOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-// The system follows a link in a shared folder (sticky and writable by all)
-// only for the folder's owner and the link's own.
-bool MayFollow(const struct stat& link, const std::string& folder) {
-  struct stat shared {};
-  if (stat(folder.c_str(), &shared) != 0) return true;
-  const bool sticky = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
-  return !sticky || link.st_uid == shared.st_uid || link.st_uid == geteuid();
-}
-
-// The file a name stands for: links followed one by one, each only where the
-// system would follow it for this user. A link that leads nowhere gives the
-// name it leads to. EInOutError naming the name when a link may not be
-// followed, or the links go round.
-std::string FollowedLinks(const std::string& name) {
-  constexpr int kMostLinks = 40;  // as many as the system follows
-  std::string path = name;
-  for (int links = 0;; ++links) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    const std::string folder = FolderOf(path);
-    errno = links == kMostLinks ? ELOOP : EACCES;
-    if (links == kMostLinks || !MayFollow(link, folder))
-      throw EInOutError("Cannot create file " + name, SystemReason());
-    std::string to(static_cast<std::size_t>(link.st_size) + 256, '\0');
-    const ssize_t n = readlink(path.c_str(), to.data(), to.size());
-    if (n < 0) throw EInOutError("Cannot create file " + name, SystemReason());
-    to.resize(static_cast<std::size_t>(n));
-    path = to.starts_with('/') ? to : (fs::path(folder) / to).string();
+// Where bytes wait that cannot wait beside their file: the folder the
+// environment names, as the system's temporary folder is found, or /tmp.
+std::string StagingFolderName() {
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
   }
+  return "/tmp";
 }
-
-// Where bytes wait that cannot wait beside their file.
-std::string StagingFolder() {
-  std::error_code ec;
-  const fs::path folder = fs::temp_directory_path(ec);
-  return ec ? std::string("/tmp") : folder.string();
-}
-
-int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 // The permission bits of a new file: 0666 less the umask, read where the
 // system tells it, so that the process's umask is never changed.
@@ -100,117 +69,6 @@ unsigned NewFileMode() {
   return 0666 & ~mask;
 }
 
-// This host's name as it goes into temporary names: at most 32 characters,
-// each a letter, digit, '-' or '_'.
-const std::string& HostTag() {
-  static const std::string tag = [] {
-    char name[256] = {};
-    std::string text = gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
-    text = text.substr(0, 32);
-    for (char& c : text) {
-      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-      if (!plain) c = '_';
-    }
-    return text.empty() ? std::string("host") : text;
-  }();
-  return tag;
-}
-
-// The start of a name, at most `limit` bytes, never cut inside a UTF-8 letter.
-std::string_view NameStart(std::string_view name, std::size_t limit) {
-  if (name.size() <= limit) return name;
-  std::size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut);
-}
-
-// FNV-1a: a short mark of the whole name, for names cut short.
-std::uint32_t NameHash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-std::uint32_t RandomNumber() {
-  static thread_local std::mt19937 numbers{std::random_device{}()};
-  return static_cast<std::uint32_t>(numbers());
-}
-
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::string_view kKeptSuffix = ".old";
-
-bool IsHex(std::string_view text, std::size_t digits) {
-  return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// The names of the files this system makes of a target in a folder: "." +
-// the start of the target's name + ".~" + a hash of the whole name + "-" +
-// process id + "-" + 8 hex digits + "-" + host + suffix. At most 100 bytes of
-// the name go in, so every name fits a folder entry.
-std::string LeftoverName(const std::string& entry, std::string_view suffix) {
-  char middle[64];
-  std::snprintf(middle, sizeof middle, ".~%08x-%ld-%08x-", NameHash(entry), static_cast<long>(getpid()),
-                RandomNumber());
-  return "." + std::string(NameStart(entry, 100)) + middle + HostTag() + std::string(suffix);
-}
-
-// The process that made the entry on this host, when it is such a name.
-std::optional<long> LeftoverMaker(std::string_view entry) {
-  if (!entry.starts_with('.')) return std::nullopt;
-  const auto cut = [&entry](std::string_view end) {
-    const bool found = entry.ends_with(end);
-    if (found) entry.remove_suffix(end.size());
-    return found;
-  };
-  if (!cut(kTemporarySuffix) && !cut(kKeptSuffix)) return std::nullopt;
-  if (!cut("-" + HostTag())) return std::nullopt;
-  const std::size_t number = entry.rfind('-');
-  if (number == std::string_view::npos || !IsHex(entry.substr(number + 1), 8)) return std::nullopt;
-  entry = entry.substr(0, number);
-  const std::size_t pid = entry.rfind('-');
-  const std::string_view digits = pid == std::string_view::npos ? std::string_view() : entry.substr(pid + 1);
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  entry = entry.substr(0, pid);
-  if (entry.size() < 10 || entry.substr(entry.size() - 10, 2) != ".~" || !IsHex(entry.substr(entry.size() - 8), 8)) {
-    return std::nullopt;
-  }
-  return std::stol(std::string(digits));
-}
-
-bool ProcessEnded(long pid) {
-  return pid != static_cast<long>(getpid()) && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Removes what processes of this host that have ended left in the folder:
-// temporary files and second names of replaced files. Nothing is put back.
-void RemoveStale(int folder) noexcept {
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;  // a folder that cannot be listed keeps what it holds
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(entries)) {
-    const auto maker = LeftoverMaker(entry->d_name);
-    if (maker && ProcessEnded(*maker)) stale.emplace_back(entry->d_name);
-  }
-  for (const std::string& name : stale) unlinkat(folder, name.c_str(), 0);
-  closedir(entries);
-}
-
-// True when the open file is still the one the folder's entry names (not
-// replaced or removed meanwhile).
-bool StillNamed(int descriptor, int folder, const std::string& entry) {
-  struct stat opened {};
-  struct stat named {};
-  return fstat(descriptor, &opened) == 0 && fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 // Opens a folder's file for writing in place, for reading too where the user
 // may (an append reads it; a write over its bytes saves them first).
 int OpenForWriting(int folder, const std::string& entry, bool append) {
@@ -220,197 +78,10 @@ int OpenForWriting(int folder, const std::string& entry, bool append) {
   return openat(folder, entry.c_str(), O_WRONLY | flags);
 }
 
-// Renames `from` to `to` in the folder unless `to` exists (false with EEXIST then).
-bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
-  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without that rename: a second name fails alike when `to` exists.
-  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
-    unlinkat(folder, from.c_str(), 0);
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
-}
-
-// Reads up to size bytes at the offset, through interruptions; -1 on failure.
-ssize_t ReadAt(int source, char* buffer, size_t size, off_t at) {
-  for (;;) {
-    const ssize_t n = pread(source, buffer, size, at);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
-
-// Copies the bytes from the descriptor's position on to the other descriptor.
-bool CopyBytes(int source, int descriptor) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = read(source, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;
-    if (!WriteAll(descriptor, buffer, static_cast<size_t>(n))) return false;
-  }
-}
-
-// Copies `length` bytes of `source` from offset `from` to `target` at offset
-// `to`; `written` counts the bytes that reached the target. False, with errno
-// set, when a read or a write fails or the source ends early.
-bool CopyRange(int source, off_t from, int target, off_t to, off_t length, off_t& written) {
-  char buffer[1 << 16];
-  written = 0;
-  while (written < length) {
-    const auto want = static_cast<size_t>(std::min<off_t>(length - written, static_cast<off_t>(sizeof buffer)));
-    const ssize_t n = ReadAt(source, buffer, want, from + written);
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t put = pwrite(target, buffer + done, static_cast<size_t>(n - done), to + written);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += put;
-      written += put;
-    }
-  }
-  return true;
-}
-
-// Reserves the room for the bytes in [from, from + length) of the file, its
-// size unchanged, where the file system can; false, with errno set, when the
-// room is not there (a full disk).
-bool Reserve(int descriptor, off_t from, off_t length) {
-  if (length <= 0) return true;
-  int result;
-  do {
-    result = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, from, length);
-  } while (result != 0 && errno == EINTR);
-  // A file system that cannot reserve: the bytes beyond the old end are
-  // written first instead, before any old byte.
-  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
-}
-
-// Cuts the file to its length, through interruptions.
-bool CutTo(int descriptor, off_t length) {
-  int result;
-  do {
-    result = ftruncate(descriptor, length);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
-}
-
-// The failure of a write in place: the system's reason, and whether the
-// old bytes stayed as they were.
-[[noreturn]] void FailInPlace(const std::string& name, bool damaged) {
-  throw EInPlaceWriteError(name, errno ? std::string(std::strerror(errno)) : std::string(), damaged);
-}
-
-// The old bytes that a write in place is about to overwrite, kept in a
-// private file beside the staged new ones, so that a failure part-way writes
-// them back. A stop by a signal cannot come between (the caller holds them);
-// a kill leaves the file to the next writer of that folder, which removes it.
-class SavedBytes {
- public:
-  SavedBytes(const std::string& staged, const std::string& name) {
-    path_ = (fs::path(FolderOf(staged)) / LeftoverName(EntryOf(name), kKeptSuffix)).string();
-  }
-  ~SavedBytes() {
-    if (descriptor_ < 0) return;
-    close(descriptor_);
-    unlink(path_.c_str());
-    UnregisterTemporary(path_);
-  }
-  SavedBytes(const SavedBytes&) = delete;
-  SavedBytes& operator=(const SavedBytes&) = delete;
-
-  // Saves `length` bytes of the target from `from`; false, with errno set, when it cannot.
-  bool Save(int target, off_t from, off_t length) {
-    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor_ < 0) return false;
-    RegisterTemporary(path_);
-    from_ = from;
-    length_ = length;
-    off_t written = 0;
-    return CopyRange(target, from, descriptor_, 0, length, written);
-  }
-
-  // Writes the saved bytes back and cuts the file to its old length; true
-  // when it holds its old bytes again.
-  bool WriteBack(int target, off_t oldLength) const {
-    off_t written = 0;
-    return (descriptor_ < 0 || CopyRange(descriptor_, 0, target, from_, length_, written)) &&
-           CutTo(target, oldLength) && fsync(target) == 0;
-  }
-
- private:
-  std::string path_;
-  int descriptor_ = -1;
-  off_t from_ = 0;
-  off_t length_ = 0;
-};
-
-// Puts the staged bytes into the open target itself, after its own bytes
-// (append) or in their place. The room is made sure of first, the bytes it
-// overwrites are saved, and the bytes beyond the old end are written before
-// any old byte: a failure then leaves the file as it was, its old bytes
-// written back and cut back to its old length. Only a second failure while
-// writing them back damages it.
-void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name) {
-  errno = 0;
-  const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) FailInPlace(name, false);
-  const ScopeExit closeSource([source] { close(source); });
-  struct stat staging {};
-  struct stat old {};
-  if (fstat(source, &staging) != 0 || fstat(target, &old) != 0) FailInPlace(name, false);
-  const off_t length = staging.st_size;
-  const off_t oldLength = old.st_size;
-  const off_t start = append ? oldLength : 0;
-  const off_t end = start + length;
-  const off_t over = std::min(end, oldLength) - start;
-  const bool shorter = !append && length < oldLength;
-
-  if (!Reserve(target, start, length)) FailInPlace(name, false);
-  SavedBytes saved(staged, name);
-  // A file the user may write but not read cannot be saved first.
-  const bool readable = (fcntl(target, F_GETFL) & O_ACCMODE) == O_RDWR;
-  if ((over > 0 || shorter) && readable && !saved.Save(target, start, oldLength - start)) FailInPlace(name, false);
-  const auto fail = [&] {
-    const int reason = errno;
-    const bool back = saved.WriteBack(target, oldLength);
-    errno = reason;
-    FailInPlace(name, !back);
-  };
-  off_t written = 0;
-  // Beyond the old end first: the file grows, its old bytes untouched.
-  if (end > oldLength && !CopyRange(source, oldLength - start, target, oldLength, end - oldLength, written)) fail();
-  if (over > 0 && !CopyRange(source, 0, target, start, over, written)) fail();
-  if (shorter && !CutTo(target, length)) fail();
-  int synced;
-  do {
-    synced = fsync(target);
-  } while (synced != 0 && errno == EINTR);
-  if (synced != 0) fail();
-}
-
-// Copies the bytes of the file `from` to the open descriptor.
-bool CopyInto(const std::string& from, int descriptor) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return false;
-  const bool ok = CopyBytes(source, descriptor);
-  const int saved = errno;
-  close(source);
-  errno = saved;
-  return ok;
-}
-
-// Gives a new file the owner and group of the file it is to replace; false
-// when the user may not. (Its permission bits follow on Commit.)
-bool TakeOver(int descriptor, const struct stat& old) {
-  struct stat made {};
-  if (fstat(descriptor, &made) != 0) return false;
+// Gives a new file (`made` its status) the owner and group of the file it is
+// to replace; false when the user may not. (Its permission bits follow on
+// Commit.)
+bool TakeOver(int descriptor, const struct stat& made, const struct stat& old) {
   return (made.st_uid == old.st_uid && made.st_gid == old.st_gid) || fchown(descriptor, old.st_uid, old.st_gid) == 0;
 }
 
@@ -424,7 +95,7 @@ bool CopyOld(int folder, const std::string& entry, const std::string& kept, cons
   const int out = openat(folder, kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (out < 0) return false;
   bool ok = CopyBytes(from, out);
-  if (ok) TakeOver(out, old);  // a user who may not give the copy away keeps it
+  if (ok && fchown(out, old.st_uid, old.st_gid) != 0) errno = 0;  // a user who may not give the copy away keeps it
   ok = ok && fchmod(out, old.st_mode & 07777) == 0 && fsync(out) == 0;
   const int reason = errno;
   ok = close(out) == 0 && ok;
@@ -438,8 +109,9 @@ bool CopyOld(int folder, const std::string& entry, const std::string& kept, cons
 }  // namespace
 
 // One commit of one or more files: the files are whole on the disk first,
-// the locks of appends are taken next, and then, the stop signals held, each
-// takes its place; a failure undoes what this commit put in place.
+// the locks of their folders (and of the files appended to) are taken next,
+// and then, the stop signals held, each takes its place; a failure undoes what
+// this commit put in place.
 class CommitRun {
  public:
   CommitRun(const std::vector<AtomicFile*>& files, CommitOutcome& outcome) : outcome_(outcome) {
@@ -461,7 +133,7 @@ class CommitRun {
       if (file->temporary_.empty()) throw EInOutError("File not open for writing: " + file->name_);
     }
     for (AtomicFile* file : files_) file->SyncTemporary();
-    const std::vector<std::unique_ptr<FolderLock>> folders = LockFoldersOfAppends();
+    const std::vector<std::unique_ptr<FolderLock>> folders = LockFolders();
     for (AtomicFile* file : files_) file->LockTarget();
 
     const HeldSignals held;
@@ -489,21 +161,28 @@ class CommitRun {
   }
 
  private:
-  // The folder locks of the appends, each folder once, taken in one order
-  // (by device and inode) so that two commits never wait for each other.
-  std::vector<std::unique_ptr<FolderLock>> LockFoldersOfAppends() const {
-    std::vector<std::tuple<dev_t, ino_t, std::string, std::string>> folders;
+  // The locks of the folders where files take their places (and of those
+  // appended to, where the file may be missing yet), each folder once, taken
+  // in one order (by device and inode) so that two commits never wait for
+  // each other. Two commits in one folder then take turns: what one finds
+  // there (an old file to keep, its own new file to undo) is not changed by
+  // the other meanwhile.
+  std::vector<std::unique_ptr<FolderLock>> LockFolders() const {
+    std::vector<std::tuple<dev_t, ino_t, const AtomicFile*>> folders;
     for (const AtomicFile* file : files_) {
+      const bool renames = file->way_ == AtomicFile::Way::Replace || file->mode_ == AtomicFile::Mode::Append;
+      if (!renames || file->folder_ < 0) continue;
       struct stat folder {};
-      if (file->mode_ != AtomicFile::Mode::Append || file->folder_ < 0 || fstat(file->folder_, &folder) != 0) continue;
-      folders.emplace_back(folder.st_dev, folder.st_ino, FolderOf(file->target_), file->name_);
+      errno = 0;
+      if (fstat(file->folder_, &folder) != 0) throw EInOutError("Cannot replace file " + file->name_, SystemReason());
+      folders.emplace_back(folder.st_dev, folder.st_ino, file);
     }
     std::sort(folders.begin(), folders.end());
     std::vector<std::unique_ptr<FolderLock>> locks;
     for (std::size_t i = 0; i < folders.size(); ++i) {
-      const auto& [device, inode, folder, name] = folders[i];
+      const auto& [device, inode, file] = folders[i];
       if (i > 0 && std::get<0>(folders[i - 1]) == device && std::get<1>(folders[i - 1]) == inode) continue;
-      locks.push_back(std::make_unique<FolderLock>(folder, name, false));
+      locks.push_back(std::make_unique<FolderLock>(file->folder_, FolderOf(file->target_), file->name_, false));
     }
     return locks;
   }
@@ -520,24 +199,13 @@ class CommitRun {
   CommitOutcome& outcome_;
 };
 
-EInPlaceWriteError::EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged)
+EInPlaceWriteError::EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged,
+                                       const std::string& oldContent)
     : EInOutError("Error writing file " + name, reason),
       damaged_(damaged),
-      note_(std::string(damaged ? kDamagedInPlace : kKeptInPlace) + name),
+      note_(std::string(damaged ? kDamagedInPlace : kKeptInPlace) + name +
+            (oldContent.empty() ? std::string() : "\n" + std::string(kOldContentIn) + oldContent)),
       text_(std::string(EInOutError::what()) + "\n" + note_) {}
-
-bool WriteAll(int descriptor, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(descriptor, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), target_(target), mode_(mode) {
   const bool append = mode == Mode::Append;
@@ -545,36 +213,41 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
     StartDirect(append);
     return;
   }
-  target_ = FollowedLinks(target);
-  struct stat existing {};
-  const bool exists = lstat(target_.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
+  const std::string refusal = "Cannot create file " + name_;
+  ResolvedFile resolved = ResolveFileForWriting(target, refusal);
+  target_ = resolved.Path();
+  entry_ = resolved.entry;
+  folder_ = resolved.folder.Release();
+  const ScopeFail drop([this] { Close(); });
+  const std::optional<struct stat>& existing = resolved.existing;
+  if (existing && !S_ISREG(existing->st_mode)) {
     StartDirect(append);
     return;
   }
-  const ScopeFail drop([this] { Close(); });
-  entry_ = EntryOf(target_);
+  RemoveStale(folder_, FolderOf(target_));
   errno = 0;
-  folder_ = OpenFolder(FolderOf(target_));
-  if (folder_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
-  RemoveStale(folder_);
-  errno = 0;
-  if (exists) {
+  if (existing) {
     // Opened as writing in place would open it, so that what the owner
     // forbids stays forbidden; an append reads the file too.
     targetDescriptor_ = OpenForWriting(folder_, entry_, append);
-    if (targetDescriptor_ < 0) throw EInOutError("Cannot create file " + name_, SystemReason());
+    if (targetDescriptor_ < 0) throw EInOutError(refusal, SystemReason());
   }
   if (StartTemporary(folder_, FolderOf(target_))) {
-    if (!exists || TakeOver(descriptor_, existing)) {
-      finalMode_ = exists ? existing.st_mode & 07777 : NewFileMode();
+    if (!existing || TakeOver(descriptor_, made_, *existing)) {
+      finalMode_ = existing ? existing->st_mode & 07777 : NewFileMode();
       CloseTarget();
       return;
     }
     // The new file could not be the owner's: the file itself takes the bytes.
     Forget();
-  } else if (!exists || (errno != EACCES && errno != EPERM)) {
-    throw EInOutError("Cannot create file " + name_, SystemReason());
+  } else if (!existing || (errno != EACCES && errno != EPERM)) {
+    throw EInOutError(refusal, SystemReason());
+  }
+  // Old bytes that cannot be saved before they are written over are not
+  // written over: such a file is refused at once.
+  if (!MayWriteOverInPlace(targetDescriptor_, existing->st_size, append)) {
+    errno = EACCES;
+    throw EInOutError(refusal, SystemReason());
   }
   StartCopy();
 }
@@ -598,7 +271,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     inPlace_ = other.inPlace_;
     kept_ = std::exchange(other.kept_, {});
     hadOld_ = other.hadOld_;
-    placed_ = other.placed_;
+    made_ = other.made_;
   }
   return *this;
 }
@@ -611,7 +284,8 @@ void AtomicFile::StartDirect(bool append) {
   way_ = Way::Device;
   temporary_ = target_;
   errno = 0;
-  descriptor_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+  const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  descriptor_ = folder_ >= 0 ? openat(folder_, entry_.c_str(), flags | O_NOFOLLOW) : open(target_.c_str(), flags);
   if (descriptor_ < 0) {
     temporary_.clear();
     throw EInOutError("Cannot create file " + name_, SystemReason());
@@ -623,19 +297,18 @@ void AtomicFile::StartDirect(bool append) {
 bool AtomicFile::StartTemporary(int folder, const std::string& folderName) {
   for (int attempt = 0; attempt <= 100; ++attempt) {
     const std::string entry = LeftoverName(entry_, kTemporarySuffix);
+    RecordNameUnderLock(folder, entry);
     errno = 0;
     descriptor_ = openat(folder, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor_ >= 0) {
       temporary_ = (fs::path(folderName) / entry).string();
       RegisterTemporary(temporary_);
-      struct stat made {};
-      if (fstat(descriptor_, &made) != 0) {
+      if (fstat(descriptor_, &made_) != 0) {
         const int saved = errno;
         Forget();
         errno = saved;
         return false;
       }
-      placed_ = made.st_ino;
       return true;
     }
     if (errno != EEXIST) return false;
@@ -646,14 +319,15 @@ bool AtomicFile::StartTemporary(int folder, const std::string& folderName) {
 // The bytes wait in the system's temporary folder, for the open target.
 void AtomicFile::StartCopy() {
   way_ = Way::Copy;
-  const std::string staging = StagingFolder();
-  errno = 0;
-  const int folder = OpenFolder(staging);
-  const ScopeExit closeFolder([folder] {
-    if (folder >= 0) close(folder);
-  });
-  if (folder >= 0) RemoveStale(folder);
-  if (folder < 0 || !StartTemporary(folder, staging)) {
+  const std::string staging = StagingFolderName();
+  ResolvedFolder folder;
+  try {
+    folder = ResolveFolderForWriting(staging, "Cannot create file " + name_);
+  } catch (const EInOutError& error) {
+    throw EInOutError("Cannot create file " + name_, "temporary folder " + staging + ": " + error.Reason());
+  }
+  RemoveStale(folder.folder.Get(), folder.name);
+  if (!StartTemporary(folder.folder.Get(), folder.name)) {
     throw EInOutError("Cannot create file " + name_, "temporary folder " + staging + ": " + SystemReason());
   }
 }
@@ -687,19 +361,22 @@ void AtomicFile::LockTarget() {
 // another file takes its name meanwhile; false when there is no file.
 bool AtomicFile::LockTargetAsNamed() {
   constexpr int kMostTries = 100;
+  const std::string refusal = "Cannot replace file " + name_;
   for (int tries = 0; tries < kMostTries; ++tries) {
     errno = 0;
     if (targetDescriptor_ < 0) targetDescriptor_ = OpenForWriting(folder_, entry_, mode_ == Mode::Append);
     if (targetDescriptor_ < 0) {
       if (errno == ENOENT) return false;
-      throw EInOutError("Cannot replace file " + name_, SystemReason());
+      throw EInOutError(refusal, SystemReason());
     }
-    if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError("Cannot replace file " + name_, SystemReason());
-    if (StillNamed(targetDescriptor_, folder_, entry_)) return true;
+    if (!LockExclusive(targetDescriptor_, name_)) throw EInOutError(refusal, SystemReason());
+    const std::optional<bool> named = StillNamed(targetDescriptor_, folder_, entry_);
+    if (!named) throw EInOutError(refusal, SystemReason());
+    if (*named) return true;
     CloseTarget();
   }
   errno = EAGAIN;
-  throw EInOutError("Cannot replace file " + name_, SystemReason());
+  throw EInOutError(refusal, SystemReason());
 }
 
 // Way::Replace, appending: under the lock of the file, a new file of its
@@ -710,17 +387,18 @@ void AtomicFile::PrepareAppend() {
     noOld_ = true;
     return;
   }
+  const std::string refusal = "Cannot replace file " + name_;
   struct stat old {};
   errno = 0;
-  if (fstat(targetDescriptor_, &old) != 0) throw EInOutError("Cannot replace file " + name_, SystemReason());
+  if (fstat(targetDescriptor_, &old) != 0) throw EInOutError(refusal, SystemReason());
   std::string added = std::exchange(temporary_, {});
   const ScopeExit dropAdded([&] {
     if (added.empty()) return;
-    unlink(added.c_str());
+    RemoveMadeFile(AT_FDCWD, added, added);
     UnregisterTemporary(added);
   });
-  if (!StartTemporary(folder_, FolderOf(target_))) throw EInOutError("Cannot replace file " + name_, SystemReason());
-  if (!TakeOver(descriptor_, old)) {
+  if (!StartTemporary(folder_, FolderOf(target_))) throw EInOutError(refusal, SystemReason());
+  if (!TakeOver(descriptor_, made_, old)) {
     // The file is another owner's now: the new bytes go after its own.
     Forget();
     temporary_ = std::exchange(added, {});
@@ -742,12 +420,12 @@ void AtomicFile::PrepareAppend() {
 void AtomicFile::Place(bool keepOld) {
   switch (way_) {
     case Way::Device: temporary_.clear(); break;
-    case Way::Copy: WriteInPlace(targetDescriptor_, temporary_, mode_ == Mode::Append, name_); break;
+    case Way::Copy: WriteInPlace(targetDescriptor_, temporary_, mode_ == Mode::Append, name_, target_); break;
     case Way::Replace: {
       if (keepOld && !noOld_) KeepOld();
       errno = 0;
       const std::string from = EntryOf(temporary_);
-      const bool renamed = noOld_ ? RenameNoReplace(folder_, from, entry_)
+      const bool renamed = noOld_ ? RenameNoReplace(folder_, from, entry_, temporary_)
                                   : renameat(folder_, from.c_str(), folder_, entry_.c_str()) == 0;
       if (!renamed) {
         const int reason = errno;
@@ -773,6 +451,7 @@ void AtomicFile::KeepOld() {
     throw EInOutError("Cannot replace file " + name_, SystemReason());
   }
   const std::string kept = LeftoverName(entry_, kKeptSuffix);
+  RecordNameUnderLock(folder_, kept);
   errno = 0;
   const bool made = linkat(folder_, entry_.c_str(), folder_, kept.c_str(), 0) == 0 ||
                     ((errno == EPERM || errno == EOPNOTSUPP) && CopyOld(folder_, entry_, kept, old));
@@ -784,13 +463,18 @@ void AtomicFile::KeepOld() {
 }
 
 // Undoes this commit's Place(true): true when the target no longer holds the
-// new bytes. A file that has taken the new one's place since stays.
+// new bytes. A file that has taken the new one's place since stays; so does
+// the new one when the target's status cannot be read.
 bool AtomicFile::Undo() noexcept {
   if (!inPlace_) return false;
   inPlace_ = false;
   struct stat now {};
-  bool undone = true;
-  if (fstatat(folder_, entry_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == placed_) {
+  bool undone;
+  if (fstatat(folder_, entry_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    undone = errno == ENOENT;
+  } else if (now.st_dev != made_.st_dev || now.st_ino != made_.st_ino) {
+    undone = true;
+  } else {
     undone = hadOld_ ? renameat(folder_, kept_.c_str(), folder_, entry_.c_str()) == 0
                      : unlinkat(folder_, entry_.c_str(), 0) == 0;
     if (undone && hadOld_) kept_.clear();
@@ -799,11 +483,10 @@ bool AtomicFile::Undo() noexcept {
   return undone;
 }
 
-// Removes the second name of the replaced file: the new file stands. One that
-// cannot be removed is left to the next writer of the target.
+// Removes the second name of the replaced file: the new file stands.
 void AtomicFile::Settle() noexcept {
   if (kept_.empty()) return;
-  unlinkat(folder_, kept_.c_str(), 0);
+  RemoveMadeFile(folder_, kept_, (fs::path(FolderOf(target_)) / kept_).string());
   kept_.clear();
 }
 
@@ -812,7 +495,7 @@ void AtomicFile::Forget() noexcept {
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
   if (way_ != Way::Device && !temporary_.empty()) {
-    unlink(temporary_.c_str());
+    RemoveMadeFile(AT_FDCWD, temporary_, temporary_);
     UnregisterTemporary(temporary_);
   }
   temporary_.clear();

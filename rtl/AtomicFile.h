@@ -22,11 +22,13 @@
 // folder the user may not write, a file of another owner), the bytes wait in
 // a temporary file of the system's temporary folder and Commit writes them
 // into the file itself (in place). Commit first makes sure of the room for
-// them and saves the old bytes they overwrite beside the staged ones: any
-// failure then writes those back and cuts the file to its old length, so the
-// file stays as it was. Only a kill in the middle of that copy, or a second
-// failure while the old bytes go back, damages it; the error raised
-// (EInPlaceWriteError) tells which.
+// them and saves the old bytes they overwrite beside the staged ones (a file
+// whose old bytes cannot be read is refused at once): any failure then writes
+// those back and cuts the file to its old length, so the file stays as it
+// was. Only a kill in the middle of that copy, or a second failure while the
+// old bytes go back, damages it: the error raised (EInPlaceWriteError) tells
+// which, and the next writer in the temporary folder names a file that a
+// kill left damaged (InPlaceWrite.h); its old bytes are never removed.
 //
 // Every file made here is made readable by its owner only; a new file beside
 // its target takes its final permission bits just before it takes its place.
@@ -37,12 +39,15 @@
 // (a library that writes a file by its name through an AtomicFile of its own
 // writes straight into the caller's temporary file).
 //
-// A symbolic link is followed as the system follows it for this user: the
-// file it leads to is replaced (or made, for a link that leads nowhere yet)
-// and the link stays. A link in a shared folder (sticky and writable by all)
-// that belongs to neither the folder's owner nor the user is refused
-// ("Permission denied"), as the system refuses to follow it, so that another
-// user cannot send a result onto a file of the user's.
+// The name is resolved one part at a time (ResolvedName.h): a symbolic link
+// on the way, a folder's or the file's own, is followed as the system's
+// protection of shared folders follows it for this user, and the file it
+// leads to is replaced (or made, for a link that leads nowhere yet) while the
+// link stays. A link in a shared folder (sticky and writable by all) that
+// belongs to neither the folder's owner nor the user is refused ("Permission
+// denied"), and so is a file there that belongs to neither, so that another
+// user can neither send a result onto a file of the user's nor receive it.
+// A status that cannot be read is an error, never "no such file".
 //
 // Appending: the temporary file holds the new bytes alone. Commit holds the
 // lock of the target's folder and then that of the file (advisory locks,
@@ -51,18 +56,22 @@
 // find their bytes there, one after the other, also when neither finds the
 // file there yet.
 //
+// Every commit holds the locks of the folders its files take their places in
+// (FileLock.h), so that two commits in one folder take turns: a commit that
+// puts back what it replaced, or removes its own new file, finds them as it
+// left them, never a file another writer has put in place meanwhile.
+//
 // Putting files in place holds the catchable stop signals (StopSignals.h): a
 // stop waits until every file of the commit is in place, or undone.
 //
-// Temporary files are named "." + the start of the target's name + ".~" + a
-// short hash of the whole name, the process id, a random part and the host
-// name, + ".tmp" (".old" for the second name a commit of several files gives
-// a replaced file until all are in place): hidden, outside every filter of
-// the system's own files, and short enough for any name the folder takes.
-// What a process that was killed left in a folder is removed by the next
-// AtomicFile that writes there on the same host, once that process no longer
-// runs; nothing is ever put back from it.
+// Temporary files take the names of Leftovers.h (".tmp"; ".old" for the
+// second name a commit of several files gives a replaced file until all are
+// in place). What a process that was killed left in a folder is removed by
+// the next AtomicFile that writes there on the same host, once that process
+// no longer runs; nothing is ever put back from it. A temporary file that
+// cannot be removed is named to the user (WriteNotices.h).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -71,15 +80,18 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "rtl/FileBytes.h"
 
 namespace rtl {
 
 // A Commit that failed while writing its target in place. The message says
-// whether the old file was kept as it was or is damaged, on a line of its own
-// (Note()) after "Error writing file <name>: <reason>".
+// whether the old file was kept as it was or is damaged (and where its old
+// content is then), on lines of their own (Note()) after "Error writing file
+// <name>: <reason>".
 class EInPlaceWriteError : public EInOutError {
  public:
-  EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged);
+  EInPlaceWriteError(const std::string& name, const std::string& reason, bool damaged,
+                     const std::string& oldContent = {});
   const char* what() const noexcept override { return text_.c_str(); }
   bool Damaged() const noexcept { return damaged_; }
   const std::string& Note() const noexcept { return note_; }
@@ -93,10 +105,7 @@ class EInPlaceWriteError : public EInOutError {
 // The notes of a file written in place that a failure kept as it was, or damaged.
 inline constexpr std::string_view kKeptInPlace = "The file was kept as it was: ";
 inline constexpr std::string_view kDamagedInPlace = "The file is damaged: ";
-
-// Writes all bytes to a descriptor, going on after a partial write or an
-// interruption by a signal; false, with errno set, when a write fails.
-bool WriteAll(int descriptor, const char* data, std::size_t size);
+inline constexpr std::string_view kOldContentIn = "Its old content is in ";
 
 class AtomicFile;
 
@@ -197,7 +206,7 @@ class AtomicFile {
   // file it replaced, until Settle or Undo.
   std::string kept_;
   bool hadOld_ = false;
-  ino_t placed_ = 0;  // the inode of the new file
+  struct stat made_ {};  // the new file's status when it was made
 };
 
 }  // namespace rtl

@@ -4,6 +4,7 @@
 
 #include "matrix/MatrixFiles.h"
 #include "matrix/Matrixu.h"
+#include "rtl/WriteNotices.h"
 #include "shell/Config.h"
 #include "shell/Listing.h"
 #include "shell/Progress.h"
@@ -25,6 +26,16 @@ void InstallOutputRefusal() {
   InstallMatrixFileHooks(std::move(hooks));
 }
 
+// What the write path tells beside its errors (a file a stopped run left
+// damaged, a temporary file it could not remove) goes to the run's listing
+// and to a warning.
+void InstallWriteNotices() {
+  rtl::InstallWriteNoticeHook([](const std::string& text) {
+    ListingWriteLine("Warning: " + text);
+    ShowWarningMessage(text);
+  });
+}
+
 }  // namespace
 
 void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt) {
@@ -34,6 +45,7 @@ void InstallShellServices(TListingModel& listing, TAskOafPrompt overwritePrompt)
   InstallOutputRefusal();
   InstallAbortCheck([] { Progress("", -2); });
   rtl::InstallLockWaitHooks(RunLockWaitHooks());
+  InstallWriteNotices();
 }
 
 // A run that waits for a file another program holds says so, and Cancel

@@ -5,8 +5,9 @@
 // met with the given overwrite question, and one that is not written over
 // stops a batch (a dialog's run notes it in the listing), and a wait for a
 // file that another program holds locked shows in the run's status and ends
-// at Cancel; what a killed run left of its files half put in place, found
-// by a later writer, shows in the run's status and the listing. Message boxes
+// at Cancel; what the write path tells beside its errors (a file that a
+// stopped run left damaged, a temporary file it could not remove) shows in
+// the listing and as a warning. Message boxes
 // and the window list are the caller's (the windows, or a headless driver's
 // doubles).
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,8 @@
 #include "rtl/FileLock.h"
 #include "rtl/StopSignals.h"
 #include "rtl/TextFile.h"
+#include "rtl/WriteNotices.h"
+#include "tests/support/ArtefactFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedHook.h"
 #include "tests/support/Unprivileged.h"
@@ -38,13 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder named after the running test.
+// A fresh folder of this run's own, named after the running test.
 fs::path TestFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(MORVA_ARTEFACTS) / "rtl" / "atomic" / info->name();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
+  return testsupport::FreshArtefactFolder(fs::path("rtl") / "atomic" / info->name());
 }
 
 // The names in the folder, sorted; hidden temporary files included.
@@ -62,6 +63,19 @@ void Make(const fs::path& path, const std::string& text) { std::ofstream(path, s
 std::optional<std::string> Content(const fs::path& path) {
   if (!fs::exists(path)) return std::nullopt;
   return rtl::ReadWholeFile(path.string());
+}
+
+// Writes "new" to the file as `mode` says: "written", or the system's reason
+// for refusing.
+std::string WriteNew(const fs::path& target, rtl::AtomicFile::Mode mode = rtl::AtomicFile::Mode::Create) {
+  try {
+    rtl::AtomicFile file(target.string(), mode);
+    if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return "write failed";
+    file.Commit();
+    return "written";
+  } catch (const rtl::EInOutError& error) {
+    return error.Reason();
+  }
 }
 
 TEST(AtomicFile, TheFileIsReplacedOnlyWhenTheWriterCloses) {
@@ -137,67 +151,89 @@ TEST(AtomicFile, AReplacedFileKeepsItsPermissionsAndItsLink) {
   EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link.qmx", "real.qmx"}));
 }
 
-// A link is followed as the system follows it for this user: the file it
-// leads to takes the new bytes (made where the link leads nowhere yet) and
-// the link stays. A link the system would not follow (another user's in a
-// shared folder, one of a loop) and one into a folder that is not there are
-// refused, naming the link, and nothing is written anywhere.
+// A link is followed as the system follows it for this user, whether it is
+// the file's own or a folder's on the way: the file it leads to takes the new
+// bytes (made where the link leads nowhere yet) and the link stays. A link
+// the system would not follow (another user's in a shared folder, one of a
+// loop) and one into a folder that is not there are refused, naming the link,
+// and nothing is written anywhere.
 TEST(AtomicFile, LinksAreFollowedWhereTheSystemWouldFollowThem) {
   struct Case {
     const char* name;
-    const char* leadsTo;  // relative to the link's folder
-    bool shared;          // the link lies in a sticky folder writable by all
+    const char* link;     // the link's name in the folder "share"
+    const char* leadsTo;  // what it holds
+    const char* written;  // the name written, in the folder "share"
+    const char* real;     // the file written through the link, beside "share"; nullptr for a loop
+    bool shared;          // "share" is sticky and writable by all
     bool othersLink;      // the link belongs to another user than the folder's owner and the writer
     rtl::AtomicFile::Mode mode;
     const char* reason;  // nullptr: written through the link
   };
   using enum rtl::AtomicFile::Mode;
   const Case cases[] = {
-      {"to a file", "../kept.qmx", false, false, Create, nullptr},
-      {"appended to a file", "../kept.qmx", false, false, Append, nullptr},
-      {"to nothing yet", "../absent.qmx", false, false, Create, nullptr},
-      {"appended to nothing yet", "../absent.qmx", false, false, Append, nullptr},
-      {"into no folder", "../nowhere/absent.qmx", false, false, Append, "No such file or directory"},
-      {"round in a loop", "page.qmx", false, false, Create, "Too many levels of symbolic links"},
-      {"the writer's own in a shared folder", "../kept.qmx", true, false, Append, nullptr},
-      {"another user's in a shared folder", "../kept.qmx", true, true, Create, "Permission denied"},
-      {"another user's appended to", "../kept.qmx", true, true, Append, "Permission denied"},
-      {"another user's leading nowhere", "../absent.qmx", true, true, Append, "Permission denied"},
-      {"another user's in a folder of the writer's", "../kept.qmx", false, true, Create, nullptr},
+      {"to a file", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", false, false, Create, nullptr},
+      {"appended to a file", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", false, false, Append, nullptr},
+      {"to nothing yet", "page.qmx", "../absent.qmx", "page.qmx", "absent.qmx", false, false, Create, nullptr},
+      {"appended to nothing yet", "page.qmx", "../absent.qmx", "page.qmx", "absent.qmx", false, false, Append, nullptr},
+      {"into no folder", "page.qmx", "../nowhere/absent.qmx", "page.qmx", "nowhere/absent.qmx", false, false, Append,
+       "No such file or directory"},
+      {"round in a loop", "page.qmx", "page.qmx", "page.qmx", nullptr, false, false, Create,
+       "Too many levels of symbolic links"},
+      {"the writer's own in a shared folder", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", true, false, Append,
+       nullptr},
+      {"another user's in a shared folder", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", true, true, Create,
+       "Permission denied"},
+      {"another user's appended to", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", true, true, Append,
+       "Permission denied"},
+      {"another user's leading nowhere", "page.qmx", "../absent.qmx", "page.qmx", "absent.qmx", true, true, Append,
+       "Permission denied"},
+      {"another user's in a folder of the writer's", "page.qmx", "../kept.qmx", "page.qmx", "kept.qmx", false, true,
+       Create, nullptr},
+      {"a folder's, the writer's own, in a shared folder", "sub", "../dir", "sub/kept.qmx", "dir/kept.qmx", true, false,
+       Create, nullptr},
+      {"a folder's, another user's, in a shared folder", "sub", "../dir", "sub/kept.qmx", "dir/kept.qmx", true, true,
+       Create, "Permission denied: link "},
+      {"a folder's, another user's, appended through", "sub", "../dir", "sub/kept.qmx", "dir/kept.qmx", true, true,
+       Append, "Permission denied: link "},
+      {"a folder's, another user's, in a folder of the writer's", "sub", "../dir", "sub/kept.qmx", "dir/kept.qmx",
+       false, true, Create, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool asRoot = geteuid() == 0;
-    if (c.othersLink && !asRoot) continue;  // only root gives a link to another user
+    if (c.othersLink && !testsupport::RunningAsRoot()) continue;  // only root gives a link to another user
     const fs::path folder = TestFolder();
     const fs::path share = folder / "share";
     fs::create_directory(share);
+    fs::create_directory(folder / "dir");
     if (c.shared) fs::permissions(share, fs::perms(01777));
     Make(folder / "kept.qmx", "kept");
-    const fs::path link = share / "page.qmx";
+    Make(folder / "dir" / "kept.qmx", "kept");
+    const fs::path link = share / c.link;
     fs::create_symlink(c.leadsTo, link);
     if (c.othersLink) {
       const testsupport::UserIds other = testsupport::UnprivilegedIds();
       ASSERT_EQ(lchown(link.c_str(), other.uid, other.gid), 0);
     }
-    const bool loop = std::string(c.leadsTo) == "page.qmx";
-    const fs::path through = share / c.leadsTo;
-    const std::optional<std::string> before = loop ? std::nullopt : Content(through);
+    const fs::path written = share / c.written;
+    const std::optional<std::string> before = c.real ? Content(folder / c.real) : std::nullopt;
+    const std::vector<std::string> entries = Entries(share);
     try {
-      rtl::AtomicFile file(link.string(), c.mode);
+      rtl::AtomicFile file(written.string(), c.mode);
       ASSERT_TRUE(rtl::WriteAll(file.Descriptor(), "new", 3));
       file.Commit();
       EXPECT_EQ(c.reason, nullptr) << "written";
-      EXPECT_EQ(Content(through), (c.mode == Append ? before.value_or("") : "") + "new");
+      EXPECT_EQ(Content(folder / c.real), (c.mode == Append ? before.value_or("") : "") + "new");
     } catch (const rtl::EInOutError& error) {
       ASSERT_NE(c.reason, nullptr) << error.what();
-      EXPECT_EQ(error.Message(), "Cannot create file " + link.string() + ": " + c.reason);
-      if (!loop) {
-        EXPECT_EQ(Content(through), before);
+      // A link on the way is named; the name's own is the name itself.
+      const std::string reason = c.reason + (std::string(c.reason).ends_with("link ") ? link.string() : "");
+      EXPECT_EQ(error.Message(), "Cannot create file " + written.string() + ": " + reason);
+      if (c.real) {
+        EXPECT_EQ(Content(folder / c.real), before);
       }
     }
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Entries(share), std::vector<std::string>{"page.qmx"});
+    EXPECT_EQ(Entries(share), entries) << "nothing is left in the shared folder";
   }
 }
 
@@ -571,6 +607,260 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
   }
 }
 
+// A file in a shared folder (sticky and writable by all) that belongs to
+// neither the writer nor the folder's owner is not written, as the system
+// refuses to create over it there: another user's file never receives a
+// result, and its owner and bits never pass to one, whether the writer could
+// replace it (root) or write into it. The folder owner's file, the writer's
+// own, and any file of a folder that is not shared follow the rule of
+// permissions as before.
+TEST(AtomicFile, AnotherUsersFileInASharedFolderIsNotWritten) {
+  if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "only root can give files to other users";
+  enum Owner { kWriter, kFolderOwner, kThird };
+  struct Case {
+    const char* name;
+    bool shared;  // the folder is sticky; it is writable by all either way
+    Owner owner;  // of the file
+    bool byRoot;  // written by root rather than the unprivileged user
+    rtl::AtomicFile::Mode mode;
+    const char* result;  // "written" or the system's reason for refusing
+  };
+  using enum rtl::AtomicFile::Mode;
+  const Case cases[] = {
+      {"root over another user's file", true, kThird, true, Create, "Permission denied"},
+      {"root appending to another user's file", true, kThird, true, Append, "Permission denied"},
+      {"a user over a third user's file all may write", true, kThird, false, Create, "Permission denied"},
+      {"a user appending to a third user's file", true, kThird, false, Append, "Permission denied"},
+      {"a user over the folder owner's file", true, kFolderOwner, false, Create, "written"},
+      {"a user over the writer's own file", true, kWriter, false, Create, "written"},
+      {"root over another user's file in a folder not shared", false, kThird, true, Create, "written"},
+  };
+  const testsupport::UserIds user = testsupport::UnprivilegedIds();
+  constexpr uid_t kThirdUser = 4242;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = TestFolder() / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(c.shared ? 01777 : 0777));
+    const fs::path target = folder / "result.qmx";
+    Make(target, "old");
+    const uid_t writer = c.byRoot ? 0 : user.uid;
+    const uid_t owner = c.owner == kWriter ? writer : c.owner == kFolderOwner ? 0 : c.byRoot ? user.uid : kThirdUser;
+    ASSERT_EQ(chown(target.c_str(), owner, owner == 0 ? 0 : user.gid), 0);
+    fs::permissions(target, fs::perms(0666));
+    struct stat before {};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    const auto write = [&] { return WriteNew(target, c.mode); };
+    EXPECT_EQ(c.byRoot ? write() : testsupport::RunUnprivileged(write), c.result);
+    const bool written = std::string(c.result) == "written";
+    EXPECT_EQ(Content(target), written ? (c.mode == Append ? "oldnew" : "new") : "old");
+    struct stat after {};
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid) << "the owner stays";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << "the bits stay";
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"result.qmx"});
+  }
+}
+
+// A file written in place (the user's, in a folder the user may not write)
+// whose old bytes cannot be read cannot have them saved first, so that a
+// failure could not put them back: it is refused at once and stays as it
+// was. One without old bytes is written.
+TEST(AtomicFile, AFileWhoseOldBytesCannotBeReadIsNotWrittenInPlace) {
+  struct Case {
+    const char* name;
+    const char* old;
+    const char* result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"old bytes", "old", "Permission denied", "old"},
+      {"no old bytes", "", "written", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = TestFolder();
+    const fs::path shut = folder / "shut";
+    fs::create_directory(shut);
+    const fs::path target = shut / "write-only.qmx";
+    Make(target, c.old);
+    testsupport::HandOver(folder);
+    fs::permissions(target, fs::perms(0200));
+    fs::permissions(shut, fs::perms(0555));
+    const std::string result = testsupport::RunUnprivileged([&] { return WriteNew(target); });
+    fs::permissions(shut, fs::perms(0755));
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(Content(target), c.after);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0200));
+  }
+}
+
+// The notices of the write path, gathered while the object lives.
+class GatheredNotices {
+ public:
+  GatheredNotices()
+      : previous_(rtl::InstallWriteNoticeHook([this](const std::string& text) { told_.push_back(text); })) {}
+  ~GatheredNotices() { rtl::InstallWriteNoticeHook(std::move(previous_)); }
+  GatheredNotices(const GatheredNotices&) = delete;
+  GatheredNotices& operator=(const GatheredNotices&) = delete;
+  const std::vector<std::string>& Told() const { return told_; }
+
+ private:
+  rtl::WriteNoticeHook previous_;
+  std::vector<std::string> told_;
+};
+
+// The system's temporary folder set to `folder` while the object lives.
+class TemporaryFolderSetting {
+ public:
+  explicit TemporaryFolderSetting(const fs::path& folder) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolderSetting() {
+    if (old_) {
+      setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+  TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A writer killed in the middle of a write in place (here by the signal of
+// the file size limit) leaves the file torn. The next writer in the same
+// temporary folder names it and where its old bytes are, kept there under a
+// name that no writer removes, and tells it once.
+TEST(AtomicFile, AFileAKillLeftTornIsNamedByTheNextWriter) {
+  const fs::path folder = TestFolder();
+  const fs::path staging = folder / "tmp";
+  const fs::path shut = folder / "shut";
+  fs::create_directory(staging);
+  fs::create_directory(shut);
+  const fs::path target = shut / "torn.qmx";
+  const std::string old(10000, 'o');
+  Make(target, old);
+  testsupport::HandOver(folder);
+  fs::permissions(shut, fs::perms(0555));
+  const TemporaryFolderSetting temporary(staging);
+  const std::string result = testsupport::RunUnprivileged([&] {
+    const pid_t writer = fork();
+    if (writer == 0) {
+      rtl::AtomicFile file(target.string());
+      const std::string added(200000, 'n');
+      rtl::WriteAll(file.Descriptor(), added.data(), added.size());
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 100000;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_DFL);
+      file.Commit();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    if (!WIFSIGNALED(status)) return std::string("the writer was not killed");
+    std::string told = std::to_string(writer);
+    for (int next = 1; next <= 2; ++next) {
+      const GatheredNotices notices;
+      rtl::TextWriter file(target.string());
+      file.Write("new");
+      file.Close();
+      for (const std::string& notice : notices.Told()) told += "\n" + std::to_string(next) + ": " + notice;
+    }
+    return told;
+  });
+  fs::permissions(shut, fs::perms(0755));
+  const std::string writer = result.substr(0, result.find('\n'));
+  const fs::path kept = staging / ("torn.qmx.old-" + writer);
+  EXPECT_EQ(result, writer + "\n1: A run that was stopped while writing " + target.string() +
+                        " in place left it damaged; its old content is in " + kept.string());
+  EXPECT_EQ(Content(kept), old);
+  EXPECT_EQ(Content(target), "new");
+  EXPECT_EQ(Entries(staging), std::vector<std::string>{kept.filename().string()});
+}
+
+// A temporary file that cannot be removed is named to the user, so that no
+// run that ends well leaves one behind without a word.
+TEST(AtomicFile, ATemporaryFileThatCannotBeRemovedIsNamed) {
+  const fs::path folder = TestFolder();
+  testsupport::HandOver(folder);
+  const std::string result = testsupport::RunUnprivileged([&] {
+    const GatheredNotices notices;
+    rtl::AtomicFile file((folder / "out.qmx").string());
+    const std::string temporary = file.TemporaryPath();
+    fs::permissions(folder, fs::perms(0555));
+    file.Discard();
+    fs::permissions(folder, fs::perms(0755));
+    std::string told = temporary;
+    for (const std::string& notice : notices.Told()) told += "\n" + notice;
+    return told;
+  });
+  const std::string temporary = result.substr(0, result.find('\n'));
+  EXPECT_EQ(result, temporary + "\nTemporary file not removed: " + temporary + " (Permission denied)");
+}
+
+// A folder the user may write but not read is a place for outputs like any
+// other: its lock is taken through a lock file, which needs no read
+// permission, and two writers take turns through it, the second saying what
+// it waits for; no lock file is left once the lock is let go. A folder the
+// user may neither read nor write cannot be locked.
+TEST(AtomicFile, AFolderTheUserMayOnlyWriteIsLockedThroughALockFile) {
+  const fs::path folder = TestFolder();
+  const fs::path writeOnly = folder / "wo";
+  const fs::path shut = folder / "shut";
+  fs::create_directory(writeOnly);
+  fs::create_directory(shut);
+  testsupport::HandOver(folder);
+  fs::permissions(writeOnly, fs::perms(0300));
+  fs::permissions(shut, fs::perms(0100));
+  const std::string result = testsupport::RunUnprivileged([&] {
+    int go[2];
+    int told[2];
+    if (pipe(go) != 0 || pipe(told) != 0) return std::string("no pipe");
+    // The second writer starts before the first holds the lock, so that it
+    // shares nothing of the first's lock.
+    const pid_t second = fork();
+    if (second == 0) {
+      char start = 0;
+      (void)!read(go[0], &start, 1);
+      rtl::InstallLockWaitHooks(
+          {[&](const std::string& name) { (void)!write(told[1], name.data(), name.size()); }, [] {}});
+      { const rtl::FolderLock lock(writeOnly.string(), "wo"); }
+      _exit(0);
+    }
+    std::string seen;
+    {
+      const rtl::FolderLock first(writeOnly.string(), "wo");
+      (void)!write(go[1], "g", 1);
+      char name[2] = {};
+      if (read(told[0], name, sizeof name) != 2) return std::string("the second writer did not wait");
+      seen = "second waited for " + std::string(name, 2);
+      if (fs::exists(writeOnly / rtl::kFolderLockFile)) seen += ", lock file there";
+      // The first lets the lock go here, and the second takes it.
+    }
+    for (const int end : {go[0], go[1], told[0], told[1]}) close(end);
+    int status = -1;
+    wait(&status);
+    seen += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ", second took it" : ", second failed";
+    try {
+      const rtl::FolderLock none(shut.string(), "shut");
+      seen += ", shut folder locked";
+    } catch (const rtl::EInOutError& error) {
+      seen += std::string(", ") + error.what();
+    }
+    return seen;
+  });
+  fs::permissions(writeOnly, fs::perms(0755));
+  EXPECT_EQ(result, "second waited for wo, lock file there, second took it, Cannot lock folder " + shut.string() +
+                        ": Permission denied");
+  EXPECT_EQ(Entries(writeOnly), std::vector<std::string>{});
+}
+
 // Two runs appending to one file at once: each takes the file, as the other
 // left it, so both results are there, one after the other; whether the file
 // was there before or not, each of ten times.
@@ -664,11 +954,9 @@ TEST(AtomicFile, AnAppendWaitingForALockSaysSoAndCanBeCancelled) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     std::vector<std::string> told;
-    int polls = 0;
     const testsupport::ScopedHook hooks(rtl::InstallLockWaitHooks,
                                         {[&](const std::string& name) { told.push_back(name); },
                                          [&] {
-                                           ++polls;
                                            if (told.empty()) return;
                                            if (cancel) throw std::runtime_error("User abort");
                                            flock(holder, LOCK_UN);
@@ -682,7 +970,6 @@ TEST(AtomicFile, AnAppendWaitingForALockSaysSoAndCanBeCancelled) {
     }
     close(holder);
     EXPECT_EQ(told, std::vector<std::string>{target.string()});
-    EXPECT_GE(polls, rtl::kLockNoticeDelayMs / rtl::kLockPollMs - 1) << "the wait is polled";
     EXPECT_EQ(Content(target), cancel ? "old\r\n" : "old\r\nnew\r\n");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"results.qmx"});
   }

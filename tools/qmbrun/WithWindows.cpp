@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
@@ -9,6 +8,7 @@
 #include "plot/forms/bm2DForm.h"
 #include "rtl/Exception.h"
 #include "rtl/FileLock.h"
+#include "rtl/ResolvedName.h"
 #include "shell/PlotWindows.h"
 #include "tools/qmbrun/WindowedPart.h"
 
@@ -62,12 +62,12 @@ void SavePlotWindows(const std::string& folder, const std::string& stem, TPlotFi
   for (std::size_t i = 0; i < windows.size(); ++i) {
     for (std::string& page : windows[i]->PageFiles(base(i), PageFileOf(format))) files.pages.push_back(std::move(page));
   }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw rtl::EInOutError("Cannot make folder " + folder, ec.message());
-  // Two runs that save in one folder take turns, so the second finds the
-  // first one's files and the overwrite rule decides about them.
-  const rtl::FolderLock lock(folder, folder);
+  // The folder is made where it is missing, its name resolved as every
+  // output's is (links judged). Two runs that save in one folder take turns,
+  // so the second finds the first one's files and the overwrite rule decides
+  // about them.
+  const rtl::ResolvedFolder made = rtl::ResolveFolderForWriting(folder, "Cannot make folder " + folder, true);
+  const rtl::FolderLock lock(made.folder.Get(), folder, folder, true);
   for (const std::string& page : files.pages) {
     if (!MayWriteWholeOutputFile(page)) throw E_Morvapc("Plot not saved: " + page);
   }
