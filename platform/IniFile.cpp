@@ -10,6 +10,7 @@
 
 #include "platform/MessageBox.h"
 #include "rtl/Exception.h"
+#include "rtl/FileLock.h"
 #include "rtl/StringList.h"
 #include "rtl/TextFile.h"
 
@@ -90,11 +91,6 @@ std::optional<IniFile> LoadIfUsable(const std::string& path) {
 
 // The file is replaced whole: a reader or a crash never sees half of it.
 void Save(const IniFile& ini, const std::string& path) {
-  const std::filesystem::path target(path);
-  if (target.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-  }
   rtl::TextWriter writer(path);
   for (const std::string& line : ini.Lines()) writer.WriteLine(line);
   writer.Close();
@@ -123,14 +119,30 @@ void SetKeys(IniFile& ini, const std::vector<KeyWrite>& writes) {
   }
 }
 
-// Reads the file, sets the keys and replaces it once, unless they change
-// nothing or the file is left alone.
-void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+// The file with the keys set; nothing when they change nothing or the file
+// is left alone.
+std::optional<IniFile> ChangedFile(const std::string& path, const std::vector<KeyWrite>& writes) {
   std::optional<IniFile> ini = LoadIfUsable(path);
-  if (!ini) return;
+  if (!ini) return std::nullopt;
   const std::vector<std::string> before = ini->Lines();
   SetKeys(*ini, writes);
-  if (ini->Lines() != before) Save(*ini, path);
+  if (ini->Lines() == before) return std::nullopt;
+  return ini;
+}
+
+// Sets the keys and replaces the file once, unless they change nothing or the
+// file is left alone. Programs that save at one time (the analysis program
+// and the data editor at exit) take turns through the lock of the file's
+// folder, and read the file again once they hold it, so that no save loses
+// the keys another one wrote meanwhile.
+void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+  if (!ChangedFile(path, writes)) return;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const rtl::FolderLock turn(folder.string(), path);
+  if (const std::optional<IniFile> ini = ChangedFile(path, writes)) Save(*ini, path);
 }
 
 }  // namespace

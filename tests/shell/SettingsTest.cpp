@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "rtl/Exception.h"
+#include "rtl/FileLock.h"
 #include "rtl/TextFile.h"
 #include "shell/Config.h"
 #include "shell/Profile2.h"
@@ -129,6 +132,47 @@ TEST(ProfileUpdate, TheKeysOfOneSaveGoIntoTheFileTogether) {
   }
   EXPECT_EQ(file(), committed) << "an update dropped without a commit writes nothing";
   EXPECT_EQ(ReadMainWindowPage(profile), 2);
+}
+
+// Two programs that save their settings at one time (the data editor its
+// font, the analysis program its settings at exit) keep each other's keys:
+// the second one reads the file once the first one has written it.
+TEST(ProfileUpdate, TwoProgramsSavingAtOnceKeepEachOthersKeys) {
+  TempSettings settings;
+  const std::filesystem::path folder = settings.IniPath().parent_path();
+  WriteIni(settings.IniPath(), "[Config]\r\nEditor=vi\r\n");
+  int go[2];
+  int waits[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(waits), 0);
+  std::fflush(nullptr);
+  const pid_t editor = fork();
+  if (editor == 0) {
+    close(go[1]);
+    close(waits[0]);
+    rtl::InstallLockWaitHooks({[&](const std::string&) { (void)!write(waits[1], "w", 1); }, nullptr});
+    char mark = 0;
+    if (read(go[0], &mark, 1) != 1) _exit(2);
+    plat::WriteProfileString("morva.ini", "Mvedit", "FontFace", "Courier New");
+    _exit(0);
+  }
+  close(go[0]);
+  close(waits[1]);
+  {
+    // The analysis program's save holds the folder while the editor's starts.
+    const rtl::FolderLock analysis(folder.string(), "the test");
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    char mark = 0;
+    EXPECT_EQ(read(waits[0], &mark, 1), 1) << "the editor's save did not wait for the other one";
+    WriteIni(settings.IniPath(), "[Config]\r\nEditor=vi\r\nListingIndent=4\r\n");
+  }
+  close(go[1]);
+  close(waits[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(editor, &status, 0), editor);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(rtl::ReadWholeFile(settings.IniPath().string()),
+            "[Config]\r\nEditor=vi\r\nListingIndent=4\r\n[Mvedit]\r\nFontFace=Courier New\r\n");
 }
 
 // A value of any length is read whole, so the program writes back at exit the
