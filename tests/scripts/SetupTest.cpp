@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,8 +189,10 @@ TEST_F(SetupTest, SaysInOneLineWhatItFound) {
   Start(2);
   ASSERT_TRUE(Ended()) << Output();
   EXPECT_EQ(status, 0) << Output();
-  EXPECT_TRUE(std::regex_match(Output(), std::regex("setup: all [0-9]+ packages the build needs are installed\n")))
-      << Output();
+  int present = 0;
+  int matched = 0;
+  std::sscanf(Output().c_str(), "setup: all %d packages the build needs are installed%n", &present, &matched);
+  EXPECT_TRUE(present > 0 && Output() == Output().substr(0, static_cast<std::size_t>(matched)) + "\n") << Output();
 
   fs::remove(folder / "out.txt");
   status = -1;
@@ -198,12 +200,14 @@ TEST_F(SetupTest, SaysInOneLineWhatItFound) {
   Start(2);
   ASSERT_TRUE(Ended()) << Output();
   const std::string first = Output().substr(0, Output().find('\n'));
-  std::smatch counts;
-  ASSERT_TRUE(std::regex_match(first, counts,
-                               std::regex("setup: installing ([0-9]+) of the ([0-9]+) packages the build needs: "
-                                          "g\\+\\+ cmake .*")))
-      << Output();
-  EXPECT_EQ(counts[1], counts[2]) << "none is installed";
+  int installing = 0;
+  int needed = 0;
+  matched = 0;
+  std::sscanf(first.c_str(), "setup: installing %d of the %d packages the build needs: %n", &installing, &needed,
+              &matched);
+  ASSERT_GT(matched, 0) << Output();
+  EXPECT_EQ(first.substr(static_cast<std::size_t>(matched), 10), "g++ cmake ") << Output();
+  EXPECT_EQ(installing, needed) << "none is installed";
 }
 
 }  // namespace
