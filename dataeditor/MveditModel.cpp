@@ -124,8 +124,11 @@ void TMveditModel::Start(const std::vector<std::string>& args) {
     try {
       LoadFile(args[0]);
       return;
-    } catch (const std::exception&) {
-      // A file given at start that does not load gives a new matrix.
+    } catch (const std::exception& e) {
+      // A file given at start that does not load gives a new matrix, after
+      // the reader's words say why, so that the blank matrix is not taken
+      // for the file.
+      plat::ShowErrorMessage(e.what());
     }
   }
   NewMatrix();

@@ -47,7 +47,7 @@ class Session : public EditorTest {
   }
 };
 
-TEST_F(Session, StartsOnANewMatrixWithoutExactlyOneExistingFile) {
+TEST_F(Session, StartsOnANewMatrixWithoutExactlyOneFileThatLoads) {
   const std::string good = folder.CopyFixture("all-types.qmx");
   const std::vector<std::vector<std::string>> cases = {{}, {folder.File("absent.qmx")}, {good, good}};
   for (const auto& args : cases) {
@@ -63,6 +63,20 @@ TEST_F(Session, StartsOnANewMatrixWithoutExactlyOneExistingFile) {
     EXPECT_EQ(m.Grid.Cell(4, 0), "C4");
     EXPECT_EQ(m.Grid.Cell(0, 0), "Rows\\Cols");
   }
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.LastText();
+
+  // A file that does not load says why before the new matrix shows; the file
+  // stays as it was.
+  const std::string damaged = folder.File("damaged.qmx");
+  WriteBytes(damaged, "1 2 2 0\r\n1 2\r\n");
+  TMveditModel refused;
+  refused.Start({damaged});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"EOF trying to read line"});
+  EXPECT_EQ(refused.View.caption, "Mvedit 1.07b");
+  EXPECT_TRUE(refused.BlankMatrix);
+  EXPECT_TRUE(refused.FileName.empty());
+  EXPECT_EQ(ReadBytes(damaged), "1 2 2 0\r\n1 2\r\n");
+
   TMveditModel opened;
   opened.Start({good});
   EXPECT_EQ(opened.View.caption, "Mvedit 1.07b : " + good);
