@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "matrix/Constu.h"
 #include "matrix/MatrixFiles.h"
+#include "rtl/ResolvedName.h"
 #include "rtl/Exception.h"
 
 namespace {
@@ -63,23 +65,23 @@ char OverWriteMode() {
   return mode == 'O' || mode == 'A' || mode == 'F' ? mode : '?';
 }
 
-// The status of a name, a link's own unless `followLink`: not_found when it
-// is not there. A status that cannot be read for another reason (an
+// The status of a name, a link's own unless `followLink`; nothing when it is
+// not there. A status that cannot be read for another reason (an
 // input/output error, a folder that may not be searched) is an error, never
 // "no such file": E_Morvapc `refusal` with the system's reason.
-fs::file_status StatusOf(const std::string& name, bool followLink, std::string_view refusal) {
-  std::error_code ec;
-  const fs::file_status status = followLink ? fs::status(name, ec) : fs::symlink_status(name, ec);
-  if (ec && status.type() != fs::file_type::not_found) {
-    throw E_Morvapc(WithSystemReason(std::string(refusal), ec.message()));
+std::optional<struct stat> StatusOf(const std::string& name, bool followLink, std::string_view refusal) {
+  try {
+    return rtl::StatusIfThere(name, followLink);
+  } catch (const std::system_error& e) {
+    throw E_Morvapc(WithSystemReason(std::string(refusal), e.code().message()));
   }
-  return status;
 }
 
 // A folder in the place of an output file is refused at once, whatever the
 // setting: no permission to write over it could make it a file.
 void RefuseFolder(const std::string& fullName, std::string_view refusal, bool followLink) {
-  if (fs::is_directory(StatusOf(fullName, followLink, refusal))) {
+  const std::optional<struct stat> status = StatusOf(fullName, followLink, refusal);
+  if (status && S_ISDIR(status->st_mode)) {
     throw E_Morvapc(WithSystemReason(std::string(refusal), std::strerror(EISDIR)));
   }
 }
@@ -90,7 +92,7 @@ void RefuseFolder(const std::string& fullName, std::string_view refusal, bool fo
 // a link takes is taken for it, wherever the link leads.
 char OutputMode(const std::string& fullName, bool wholeOnly, std::string_view refusal) {
   char mode = OverWriteMode();
-  if (mode == 'O' || !fs::exists(StatusOf(fullName, !wholeOnly, refusal))) return 'O';
+  if (mode == 'O' || !StatusOf(fullName, !wholeOnly, refusal)) return 'O';
   if (mode == '?') mode = AskOverwriteAppend(fullName, !wholeOnly);
   if (wholeOnly && mode == 'A') mode = 'F';
   if (mode == 'F' && Hooks().outputRefused) Hooks().outputRefused(fullName);
@@ -100,17 +102,6 @@ char OutputMode(const std::string& fullName, bool wholeOnly, std::string_view re
 bool IsOpenForInput(const std::string& name) {
   return std::any_of(OpenInputs().begin(), OpenInputs().end(),
                      [&](const std::string& input) { return SameMatrixFile(input, name); });
-}
-
-// The status of the file a name leads to, nothing when it is not there. One
-// that cannot be read for another reason is an error naming the file, so
-// that a failing disk cannot pass two names of one file for two files.
-std::optional<struct stat> IdentityOf(const std::string& name) {
-  struct stat status {};
-  errno = 0;
-  if (stat(name.c_str(), &status) == 0) return status;
-  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-  throw E_Morvapc(WithSystemReason("Cannot read the status of file " + name, std::strerror(errno)));
 }
 
 // The path with "." and ".." and the links of its existing part resolved.
@@ -125,8 +116,10 @@ fs::path NormalPath(const std::string& name) {
 std::string MatrixFileFullName(const std::string& name) { return FullName(name, false); }
 
 bool SameMatrixFile(const std::string& first, const std::string& second) {
-  const std::optional<struct stat> one = IdentityOf(first);
-  const std::optional<struct stat> other = IdentityOf(second);
+  // A status that cannot be read is an error naming the file, so that a
+  // failing disk cannot pass two names of one file for two files.
+  const std::optional<struct stat> one = StatusOf(first, true, "Cannot read the status of file " + first);
+  const std::optional<struct stat> other = StatusOf(second, true, "Cannot read the status of file " + second);
   if (one && other) return one->st_dev == other->st_dev && one->st_ino == other->st_ino;
   return NormalPath(first) == NormalPath(second);
 }
@@ -158,7 +151,7 @@ bool OpenInputMatrixFile(TInputMatrixFile& f, const std::string& name, std::stri
   if (name.empty()) throw E_Morvapc("Input file name is blank for " + roleText);
   const std::string fullName = FullName(name, true);
   const std::string problem = "Problem in opening input file: " + fullName + " for " + roleText;
-  if (!fs::exists(StatusOf(fullName, true, problem))) {
+  if (!StatusOf(fullName, true, problem)) {
     throw E_Morvapc("Input file (" + fullName + ") does not exist for " + roleText);
   }
 

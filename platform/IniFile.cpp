@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "rtl/Exception.h"
 #include "rtl/FileLock.h"
+#include "rtl/ResolvedName.h"
 #include "rtl/StringList.h"
 #include "rtl/TextFile.h"
 
@@ -65,14 +68,15 @@ void WarnLeftAlone(const std::string& path, const std::string& why) {
 // but "no such file" (an input/output error) is left alone too: taken for a
 // missing file, it would be replaced by one holding only the keys written now.
 std::optional<IniFile> LoadIfUsable(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return IniFile::FromText({});
-  if (error) {
-    WarnLeftAlone(path, "cannot be examined (" + error.message() + ")");
+  std::optional<struct stat> status;
+  try {
+    status = rtl::StatusIfThere(path, true);
+  } catch (const std::system_error& e) {
+    WarnLeftAlone(path, "cannot be examined (" + e.code().message() + ")");
     return std::nullopt;
   }
-  if (!std::filesystem::is_regular_file(status)) {
+  if (!status) return IniFile::FromText({});
+  if (!S_ISREG(status->st_mode)) {
     WarnLeftAlone(path, "is not a regular file");
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "rtl/Exception.h"
@@ -240,6 +241,13 @@ ResolvedFolder ResolveFolderForWriting(const std::string& name, const std::strin
     walk.Enter(part);
   }
   return {walk.TakeFolder(), walk.Text().empty() ? std::string(".") : walk.Text()};
+}
+
+std::optional<struct stat> StatusIfThere(const std::string& name, bool followLink) {
+  struct stat status {};
+  if ((followLink ? stat(name.c_str(), &status) : lstat(name.c_str(), &status)) == 0) return status;
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  throw std::system_error(errno, std::generic_category());
 }
 
 std::optional<bool> StillNamed(int descriptor, int folder, const std::string& entry) {

@@ -70,6 +70,12 @@ ResolvedFile ResolveFileForWriting(const std::string& name, const std::string& r
 // that are not there yet when `make` is set. EInOutError `refusal` as above.
 ResolvedFolder ResolveFolderForWriting(const std::string& name, const std::string& refusal, bool make = false);
 
+// The status of what a name leads to (a link's own unless `followLink`);
+// nothing when the name is not there (no such file, or a part of the name
+// that is no folder). A status that cannot be read for any other reason is
+// never taken for "no such file": std::system_error with the system's reason.
+std::optional<struct stat> StatusIfThere(const std::string& name, bool followLink);
+
 // Whether the open file is still the one the folder's entry names: false
 // when the entry is gone or names another file now; nothing, with errno set,
 // when the status of either cannot be read.
