@@ -61,7 +61,7 @@ void BM_MxCompPermutations(benchmark::State& state) {
     const TMxCompPair pair{data.X[0], data.Y[0], data.XValid[0], data.YValid[0]};
     const auto start = std::chrono::steady_clock::now();
     const TMxCompStatistics s = MxCompAssociation(pair, true, true);
-    const TMxCompCounts counts = MxCompPermutationTest(pair, s.Z, kPermutations);
+    const TMxCompCounts counts = MxCompPermutationTest(pair, s, kPermutations);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     MxCompFastest() = std::min(MxCompFastest(), seconds);

@@ -9,6 +9,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "rtl/TextChars.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -34,11 +35,16 @@ class BlockLines {
   std::string buffer_;
 };
 
-bool IsOneWord(const std::string& text) {
-  for (char c : text) {
-    if (c == ' ' || c == ',' || static_cast<unsigned char>(c) < ' ') return false;
+// What keeps a text from being written as one word: a character at which the
+// readers part words (a blank, a comma or a tab), or any other control
+// character (a line end among them). Empty when there is none; else the
+// words for the first such character.
+std::string NotOneWord(const std::string& text) {
+  for (const char c : text) {
+    if (IsMatrixWordSeparator(c)) return c == '\t' ? "a tab" : "a blank or a comma";
+    if (static_cast<unsigned char>(c) < ' ') return "a control character";
   }
-  return true;
+  return {};
 }
 
 // Reads the cells of one matrix as the words the file will hold.
@@ -52,9 +58,10 @@ class CellWords {
     std::string text(rtl::Trim(m_.GetCell(r, c)));
     if (text.empty()) text = fallback;
     if (text.empty()) throw E_Morvapc(rtl::Format("Empty cell in matrix %d at (row %d, col %d).", number_, r, c));
-    if (!IsOneWord(text))
-      throw E_Morvapc(
-          rtl::Format("Cell in matrix %d at (row %d, col %d) holds a blank or a comma: %s", number_, r, c, text));
+    if (const std::string found = NotOneWord(text); !found.empty()) {
+      throw E_Morvapc(rtl::Format("Cell in matrix %d at (row %d, col %d) holds %s: %s", number_, r, c, found,
+                                  rtl::VisibleText(text)));
+    }
     return text;
   }
   std::string Label(int r, const char* prefix) const { return Word(r, 0, prefix + std::to_string(r)); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -39,15 +40,42 @@ void ForEachUsedPair(const TMxCompPair& pair, Visit&& visit) {
   }
 }
 
+// The standardised value of an entry: (value * factor - mean) / root, with the
+// mean and the root of the sum of squares of the values times factor.
+struct TStandardizing {
+  double factor = 1;
+  double mean = 0;
+  double root = 1;
+
+  double operator()(double value) const { return (value * factor - mean) / root; }
+};
+
 // Every entry of the matrix that holds a value, diagonal included, becomes
-// (value - mean) / scale.
-void Standardize(Sym_mx& m, const TEntryMask& valid, double mean, double scale) {
+// its standardised value.
+void Standardize(Sym_mx& m, const TEntryMask& valid, const TStandardizing& standardized) {
   for (std::int32_t i = 1; i <= m.n(); ++i) {
     std::span<double> row = m.Row(i);
     for (std::int32_t j = 1; j <= i; ++j) {
-      if (valid(i, j)) row[static_cast<std::size_t>(j - 1)] = (row[static_cast<std::size_t>(j - 1)] - mean) / scale;
+      if (valid(i, j)) row[static_cast<std::size_t>(j - 1)] = standardized(row[static_cast<std::size_t>(j - 1)]);
     }
   }
+}
+
+// The power of two that brings the largest magnitude among the entries off
+// the diagonal that hold a value to [1, 2); 1 when all are 0.
+double ScaleOf(const Sym_mx& m, const TEntryMask& valid) {
+  double largest = 0;
+  for (std::int32_t i = 2; i <= m.n(); ++i) {
+    const std::span<const double> row = m.Row(i);
+    for (std::int32_t j = 1; j < i; ++j) {
+      if (valid(i, j)) largest = std::max(largest, std::fabs(row[static_cast<std::size_t>(j - 1)]));
+    }
+  }
+  if (largest == 0) return 1;
+  // Within the exponents of normal doubles, so that the factor is one.
+  constexpr int kLowest = std::numeric_limits<double>::min_exponent - 1;
+  constexpr int kHighest = std::numeric_limits<double>::max_exponent - 1;
+  return std::ldexp(1.0, std::clamp(-std::ilogb(largest), kLowest, kHighest));
 }
 
 // The sum of squares about the mean, refused with the matrix's warning when
@@ -60,10 +88,11 @@ long double SumOfSquares(long double sum, long double sumOfSquares, long double 
   return ss;
 }
 
-// Z over the pairs i > j with Y read at (P[i], P[j]); p holds P 0-based at
-// 1..n. With masks, pairs without a value on either side are left out.
+// Z over the pairs i > j with Y read at (P[i], P[j]), the values times their
+// units; p holds P 0-based at 1..n. With masks, pairs without a value on
+// either side are left out.
 template <bool kMasks>
-double PermutedSum(const TMxCompPair& pair, const std::vector<std::int32_t>& p) {
+double PermutedSum(const TMxCompPair& pair, const std::vector<std::int32_t>& p, TMxCompScale units) {
   const double* y = std::as_const(pair.Y).Row(1).data();
   double z = 0;
   for (std::int32_t i = 2; i <= pair.n(); ++i) {
@@ -74,7 +103,7 @@ double PermutedSum(const TMxCompPair& pair, const std::vector<std::int32_t>& p) 
       if constexpr (kMasks) {
         if (!pair.XValid(i, j) || !pair.YValid(pi, pj)) continue;
       }
-      z += x[static_cast<std::size_t>(j - 1)] * y[PackedIndex(pi, pj)];
+      z += (x[static_cast<std::size_t>(j - 1)] * units.x) * (y[PackedIndex(pi, pj)] * units.y);
     }
   }
   return z;
@@ -202,15 +231,21 @@ void MxCompPermute(std::int32_t n, ivect_mx& P) {
   }
 }
 
+TMxCompScale MxCompScale(const TMxCompPair& pair) {
+  return {ScaleOf(pair.X, pair.XValid), ScaleOf(pair.Y, pair.YValid)};
+}
+
 TMxCompStatistics MxCompAssociation(TMxCompPair pair, bool normalize, bool writeBack) {
   const std::int32_t n = pair.n();
   CheckObjectCount(n);
-  TMxCompStatistics s;
+  const TMxCompScale scale = MxCompScale(pair);
   // The first pass in extended precision: the invariance test weighs the
   // sums of squares against rounding.
   long double sx = 0, sy = 0, sxx = 0, syy = 0;
   std::int64_t used = 0;
-  ForEachUsedPair(pair, [&](std::int32_t, std::int32_t, long double x, long double y) {
+  ForEachUsedPair(pair, [&](std::int32_t, std::int32_t, double xValue, double yValue) {
+    const long double x = xValue * scale.x;
+    const long double y = yValue * scale.y;
     ++used;
     sx += x;
     sxx += x * x;
@@ -223,58 +258,73 @@ TMxCompStatistics MxCompAssociation(TMxCompPair pair, bool normalize, bool write
   const long double meanY = sy / count;
   const long double ssx = SumOfSquares(sx, sxx, meanX, "X");
   const long double ssy = SumOfSquares(sy, syy, meanY, "Y");
+  // The sums as listed: in the units of the values.
+  const long double backX = 1.0L / scale.x;
+  const long double backY = 1.0L / scale.y;
+  TMxCompStatistics s;
   s.N = static_cast<double>(used);
-  s.SX = static_cast<double>(sx);
-  s.SY = static_cast<double>(sy);
-  s.SXX = static_cast<double>(sxx);
-  s.SYY = static_cast<double>(syy);
-  s.meanX = static_cast<double>(meanX);
-  s.meanY = static_cast<double>(meanY);
-  s.SSx = static_cast<double>(ssx);
-  s.SSy = static_cast<double>(ssy);
-  const double scaleX = std::sqrt(s.SSx);
-  const double scaleY = std::sqrt(s.SSy);
+  s.SX = static_cast<double>(sx * backX);
+  s.SY = static_cast<double>(sy * backY);
+  s.SXX = static_cast<double>(sxx * backX * backX);
+  s.SYY = static_cast<double>(syy * backY * backY);
+  s.meanX = static_cast<double>(meanX * backX);
+  s.meanY = static_cast<double>(meanY * backY);
+  s.SSx = static_cast<double>(ssx * backX * backX);
+  s.SSy = static_cast<double>(ssy * backY * backY);
+  const TStandardizing standardX{scale.x, static_cast<double>(meanX), std::sqrt(static_cast<double>(ssx))};
+  const TStandardizing standardY{scale.y, static_cast<double>(meanY), std::sqrt(static_cast<double>(ssy))};
 
-  const bool standardizeHere = normalize && !writeBack;
-  if (normalize && writeBack) {
-    Standardize(pair.X, pair.XValid, s.meanX, scaleX);
-    Standardize(pair.Y, pair.YValid, s.meanY, scaleY);
-  }
+  // The second pass: the scaled or the standardised values.
   std::vector<double> rx(static_cast<std::size_t>(n) + 1);
   std::vector<double> ry(rx.size());
   double z = 0;
   ForEachUsedPair(pair, [&](std::int32_t i, std::int32_t j, double x, double y) {
-    if (standardizeHere) {
-      x = (x - s.meanX) / scaleX;
-      y = (y - s.meanY) / scaleY;
-    }
+    x = normalize ? standardX(x) : x * scale.x;
+    y = normalize ? standardY(y) : y * scale.y;
     rx[static_cast<std::size_t>(i)] += x;
     rx[static_cast<std::size_t>(j)] += x;
     ry[static_cast<std::size_t>(i)] += y;
     ry[static_cast<std::size_t>(j)] += y;
     z += x * y;
   });
-  s.Z = z;
+  if (normalize && writeBack) {
+    Standardize(pair.X, pair.XValid, standardX);
+    Standardize(pair.Y, pair.YValid, standardY);
+  }
+  double qx = 0, qy = 0;
   for (std::size_t i = 1; i < rx.size(); ++i) {
-    s.QX += rx[i] * rx[i];
-    s.QY += ry[i] * ry[i];
+    qx += rx[i] * rx[i];
+    qy += ry[i] * ry[i];
   }
 
   if (normalize) {
-    s.r = s.Z;
-    s.t = MxCompMantelT(n, 0, 0, 1, 1, s.Z, s.QX, s.QY);
+    s.Z = z;
+    s.QX = qx;
+    s.QY = qy;
+    s.r = z;
+    s.t = MxCompMantelT(n, 0, 0, 1, 1, z, qx, qy);
   } else {
-    const double d = (s.SXX - s.SX * s.SX / s.N) * (s.SYY - s.SY * s.SY / s.N);
-    s.r = d > 0 ? (s.Z - s.SX * s.SY / s.N) / std::sqrt(d) : 0.0;
-    s.t = MxCompMantelT(n, s.SX, s.SY, s.SXX, s.SYY, s.Z, s.QX, s.QY);
+    // r and t do not change with the scale: they are formed from the sums
+    // of the scaled values.
+    const double sumX = static_cast<double>(sx), sumY = static_cast<double>(sy);
+    const double sumXX = static_cast<double>(sxx), sumYY = static_cast<double>(syy);
+    const double d = (sumXX - sumX * sumX / s.N) * (sumYY - sumY * sumY / s.N);
+    s.r = d > 0 ? (z - sumX * sumY / s.N) / std::sqrt(d) : 0.0;
+    s.t = MxCompMantelT(n, sumX, sumY, sumXX, sumYY, z, qx, qy);
+    s.Z = static_cast<double>(z * backX * backY);
+    s.QX = static_cast<double>(qx * backX * backX);
+    s.QY = static_cast<double>(qy * backY * backY);
+    s.units = scale;
   }
+  s.unitZ = z;
   return s;
 }
 
-double MxCompPermutedZ(const TMxCompPair& pair, const ivect_mx& P) {
+double MxCompPermutedZ(const TMxCompPair& pair, const ivect_mx& P, TMxCompScale units) {
   std::vector<std::int32_t> p(static_cast<std::size_t>(pair.n()) + 1);
   for (std::int32_t i = 1; i <= pair.n(); ++i) p[static_cast<std::size_t>(i)] = P.Get(i);
-  return pair.XValid.All() && pair.YValid.All() ? PermutedSum<false>(pair, p) : PermutedSum<true>(pair, p);
+  return pair.XValid.All() && pair.YValid.All() ? PermutedSum<false>(pair, p, units)
+                                                : PermutedSum<true>(pair, p, units);
 }
 
 void TMxCompCounts::Tally(double Zp, double Z) {
@@ -287,7 +337,7 @@ void TMxCompCounts::Tally(double Zp, double Z) {
   }
 }
 
-TMxCompCounts MxCompPermutationTest(const TMxCompPair& pair, double Z, std::int32_t np) {
+TMxCompCounts MxCompPermutationTest(const TMxCompPair& pair, const TMxCompStatistics& observed, std::int32_t np) {
   const std::int32_t n = pair.n();
   ivect_mx P(n);
   for (std::int32_t i = 1; i <= n; ++i) P.Put(i, i);
@@ -295,7 +345,7 @@ TMxCompCounts MxCompPermutationTest(const TMxCompPair& pair, double Z, std::int3
   TMxCompCounts counts;
   for (std::int32_t k = 1; k <= np; ++k) {
     MxCompPermute(n, P);
-    counts.Tally(MxCompPermutedZ(pair, P), Z);
+    counts.Tally(MxCompPermutedZ(pair, P, observed.units), observed.unitZ);
     if (k % 5 == 0) {
       Progress("Permuting", static_cast<std::int32_t>(rtl::Round(static_cast<long double>(k - 1) / np * 100)));
     }
@@ -322,5 +372,11 @@ void MxCompCompute(TMxCompPair pair, bool normalize, std::int32_t np) {
   ListingWriteLine(rtl::Format("Approximate Mantel t-test:   t = %7.4f", s.t));
   ListingWriteLine(rtl::Format("Prob. random Z < obs. Z:     p = %7.4f", MxCompNormalCdf(s.t)));
   if (np <= 0) return;
-  ListCounts(MxCompPermutationTest(pair, s.Z, np), np);
+  ListCounts(MxCompPermutationTest(pair, s, np), np);
+}
+
+TMarkScan MxCompScanForMark(const TMxCompPair& pair, bool ofX) {
+  TMarkScan scan;
+  ForEachUsedPair(pair, [&](std::int32_t i, std::int32_t j, double x, double y) { scan.Note(i, j, ofX ? x : y); });
+  return scan;
 }

@@ -11,12 +11,19 @@
 // the missing value. Fewer than 4 objects, no usable pair and a matrix whose
 // sum of squares vanishes against its sum of squared values are refused with
 // E_Morvapc before anything is divided by them.
+//
+// The values are summed times a power of two for each matrix (TMxCompScale),
+// so that no square or product overflows or underflows wherever the values
+// are finite: r, t and the permutation counts are right at every scale, and
+// at ordinary scales, a power of two changing no digit, they are what the
+// values as they are give.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "matrix/Matrixob.h"
+#include "matrix/UndefinedMark.h"
 
 // Which entries of a symmetric matrix hold a value: all of them without a
 // missing-value code, else those that differ from the missing value.
@@ -58,7 +65,17 @@ struct TMxCompPair {
   bool Used(std::int32_t i, std::int32_t j) const { return XValid(i, j) && YValid(i, j); }
 };
 
-// What the association of one pair comes to.
+// The powers of two that each matrix's values are multiplied by before they
+// are summed: they bring the largest magnitude among its entries that hold a
+// value off the diagonal to [1, 2) (within what a double's exponent reaches).
+struct TMxCompScale {
+  double x = 1;
+  double y = 1;
+};
+TMxCompScale MxCompScale(const TMxCompPair& pair);
+
+// What the association of one pair comes to, in the units of the values
+// (the sums as listed).
 struct TMxCompStatistics {
   double N = 0;  // pairs used
   double SX = 0, SY = 0, SXX = 0, SYY = 0;
@@ -68,6 +85,11 @@ struct TMxCompStatistics {
   double QX = 0, QY = 0;    // sums of the squared row totals of those values
   double r = 0;             // matrix correlation (= Z when normalised)
   double t = 0;             // Mantel's approximate t
+  // Z as the permutation test sums it: of the values as the association
+  // leaves them in the matrices, times `units` (the scale of raw values; 1
+  // for standardised ones).
+  TMxCompScale units;
+  double unitZ = 0;
 };
 
 // The permutation mean E and variance V of the full-matrix statistic 2Z
@@ -96,8 +118,9 @@ void MxCompPermute(std::int32_t n, ivect_mx& P);
 TMxCompStatistics MxCompAssociation(TMxCompPair pair, bool normalize, bool writeBack);
 
 // Z of Y with its objects put in the order P: the sum of X(i, j) * Y(P[i], P[j])
-// over i > j where X holds a value at (i, j) and Y at (P[i], P[j]).
-double MxCompPermutedZ(const TMxCompPair& pair, const ivect_mx& P);
+// over i > j where X holds a value at (i, j) and Y at (P[i], P[j]), each
+// value times its matrix's factor in `units`.
+double MxCompPermutedZ(const TMxCompPair& pair, const ivect_mx& P, TMxCompScale units = {});
 
 // How the permuted statistics fall against the observed Z.
 struct TMxCompCounts {
@@ -110,9 +133,14 @@ struct TMxCompCounts {
   void Tally(double Zp, double Z);
 };
 
-// np random permutations of Y's objects, the generator seeded once from the
-// clock; progress "Permuting" after every fifth.
-TMxCompCounts MxCompPermutationTest(const TMxCompPair& pair, double Z, std::int32_t np);
+// np random permutations of Y's objects, each permuted Z tallied against the
+// observed one in the units of the association's statistics; the generator
+// seeded once from the clock; progress "Permuting" after every fifth.
+TMxCompCounts MxCompPermutationTest(const TMxCompPair& pair, const TMxCompStatistics& observed, std::int32_t np);
+
+// What the comparison finds of the value 9999 among the values it takes:
+// X's (ofX) or Y's, at the pairs where both matrices hold a value.
+TMarkScan MxCompScanForMark(const TMxCompPair& pair, bool ofX);
 
 // The computation of one data set with its listing: the sums, r, Z, the
 // t-test and, for np > 0, the permutation test.

@@ -8,7 +8,6 @@
 #include "matrix/MatrixIO.h"
 #include "modules/ordination/eigenCompute.h"
 #include "modules/ordination/ordinationRun.h"
-#include "matrix/UndefinedMark.h"
 #include "rtl/Format.h"
 #include "shell/Config.h"
 #include "shell/ModuleRun.h"
@@ -94,8 +93,7 @@ class TEigenDataSet {
     Rect_mx a(n(), n());
     ReadRecords(a, input_);
     const TSimilarityKind kind = CheckSimilarity(a, n());
-    const TMarkedValues values = kind.correlation ? TMarkedValues::Correlations : TMarkedValues::Covariances;
-    WarnOfMarkedInput(ScanForMark(a, true), {values, labels_.get()});
+    WarnOfMarkedInput(ScanForMark(a, true), MarkedInput(a));
     Progress("Computing eigenvectors", 10);
     vect_mx d(n());
     {
@@ -139,6 +137,14 @@ class TEigenDataSet {
     } else {
       labels_->SetDefaultLabels("Var-");
     }
+  }
+
+  // The matrix as a warning about 9999 names it: OTUs by the labels the
+  // file gives, else by their numbers; variables by theirs or "Var-" ones.
+  TMarkedInput MarkedInput(const Rect_mx& a) const {
+    const TMarkedValues values = EigenMarkedValues(a, n());
+    const bool numbered = values == TMarkedValues::Similarities && header_.rowLabelCode != lcBlock;
+    return {values, numbered ? nullptr : labels_.get()};
   }
 
   // The eigenvalue file is square like every diagonal matrix, so that the

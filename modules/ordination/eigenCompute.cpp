@@ -11,6 +11,9 @@
 
 namespace {
 
+// A diagonal element of a correlation matrix: within 1e-5 of 1.
+bool IsUnitDiagonal(double aii) { return std::fabs(static_cast<long double>(aii) - 1.0L) <= 1e-5L; }
+
 // Eigenvalues at or below this count as zero for the scaling.
 constexpr double kEigenTolerance = 1e-8;
 
@@ -92,10 +95,18 @@ TSimilarityKind CheckSimilarity(const Rect_mx& a, std::int32_t n) {
   for (std::int32_t i = 1; i <= n; ++i) {
     const double aii = a.getxij(i, i);
     trace += aii;
-    if (std::fabs(static_cast<long double>(aii) - 1.0L) > 1e-5L) correlation = false;
+    if (!IsUnitDiagonal(aii)) correlation = false;
   }
   if (!(trace > 0.0L)) throw E_Morvapc("The sum of the diagonal elements is less than or equal to zero");
   return {static_cast<double>(trace), correlation};
+}
+
+TMarkedValues EigenMarkedValues(const Rect_mx& a, std::int32_t n) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const double aii = a.getxij(i, i);
+    if (!IsUnitDiagonal(aii) && aii != UndefinedCoefficient) return TMarkedValues::Covariances;
+  }
+  return TMarkedValues::Similarities;
 }
 
 void ScaledEigenvectors(Rect_mx& a, std::int32_t n, vect_mx& d, TScalingItem item, std::int32_t vectors) {

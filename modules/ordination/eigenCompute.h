@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matrix/Matrixob.h"
+#include "matrix/UndefinedMark.h"
 #include "modules/ordination/vectorScaling.h"
 
 // What the diagonal says of a similarity matrix.
@@ -26,6 +27,14 @@ struct TSimilarityKind {
 // raises E_Morvapc "The sum of the diagonal elements is less than or equal to
 // zero".
 TSimilarityKind CheckSimilarity(const Rect_mx& a, std::int32_t n);
+
+// What the cells of the leading n×n block of a hold, for the words of a
+// warning about the value 9999 in them. No correlation is 9999: a diagonal
+// of 1 (within 1e-5, as a correlation matrix's), cells of 9999 apart, makes
+// similarities between OTUs, where a similarity module stored 9999 for a
+// coefficient it could not compute. Any other diagonal is a
+// variance-covariance matrix's, where 9999 may be a value.
+TMarkedValues EigenMarkedValues(const Rect_mx& a, std::int32_t n);
 
 // Replaces a (order n) by its leading eigenvectors (`vectors` of them, all
 // when negative; the other columns 0), scaled as the item says, and fills

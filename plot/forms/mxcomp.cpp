@@ -140,9 +140,17 @@ std::unique_ptr<Sym_mx> ReadSymmetric(rtl::TextReader& f, bool first, bool list)
   auto m = std::make_unique<Sym_mx>(header.type, n, header.missingCode, header.missingValue);
   Read(*m, f);
   m->Labels = std::move(labels);
-  // The Mantel statistic takes 9999 as any other value.
-  if (list) WarnOfMarkedInput(ScanForMark(*m, false), m->Labels.get(), header.type == mtSimilarity);
   return m;
+}
+
+// The Mantel statistic takes 9999 as any other value, at the pairs it uses:
+// a pair that either matrix declares missing is left out, whatever the other
+// holds there.
+void WarnOfTakenMark(const TMxCompPair& pair) {
+  for (const bool ofX : {true, false}) {
+    const Sym_mx& m = ofX ? pair.X : pair.Y;
+    WarnOfMarkedInput(MxCompScanForMark(pair, ofX), m.Labels.get(), m.matrixType() == mtSimilarity);
+  }
 }
 
 // The X file's matrices from here on, read without listing them.
@@ -165,7 +173,9 @@ void MxCompDriver(rtl::TextReader& fx, rtl::TextReader& fy, bool normalize, std:
     if (y->n() != x->n()) throw E_Morvapc("Y matrix not the same size as the X");
     data.Add(std::move(x), std::move(y));
     const std::int32_t last = data.Count() - 1;
-    MxCompCompute({data.X[last], data.Y[last], data.XValid.back(), data.YValid.back()}, normalize, np);
+    const TMxCompPair pair{data.X[last], data.Y[last], data.XValid.back(), data.YValid.back()};
+    WarnOfTakenMark(pair);
+    MxCompCompute(pair, normalize, np);
   });
   State().plot = std::make_unique<TMxCompPlt>(State().data, 1);
   State().plot->Show();

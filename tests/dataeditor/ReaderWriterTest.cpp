@@ -300,7 +300,13 @@ TEST(EditorWriter, RefusesCellsThatWouldBeMisread) {
        "Cell in matrix 1 at (row 1, col 0) holds a blank or a comma: Big cat"},
       {"column label with a comma", 1, 2, 2, 0, 2, "a,b",
        "Cell in matrix 1 at (row 0, col 2) holds a blank or a comma: a,b"},
-      {"tab in a value", 1, 2, 2, 2, 2, "1\t2", "Cell in matrix 1 at (row 2, col 2) holds a blank or a comma: 1\t2"},
+      {"tab in a value", 1, 2, 2, 2, 2, "1\t2", "Cell in matrix 1 at (row 2, col 2) holds a tab: 1\t2"},
+      {"label with an escape", 1, 2, 2, 1, 0, "A\033b",
+       "Cell in matrix 1 at (row 1, col 0) holds a control character: A\\x1Bb"},
+      {"label with a backspace", 1, 2, 2, 2, 0, "A\bb",
+       "Cell in matrix 1 at (row 2, col 0) holds a control character: A\\x08b"},
+      {"control character before a blank", 1, 2, 2, 1, 0, "A\033b c",
+       "Cell in matrix 1 at (row 1, col 0) holds a control character: A\\x1Bb c"},
       {"empty tree column label", 5, 2, 2, 0, 2, "", "Empty cell in matrix 1 at (row 0, col 2)."},
       {"empty diagonal value", 4, 2, 2, 2, 1, "", "Empty cell in matrix 1 at (row 2, col 1)."},
       {"empty graph end", 7, 2, 1, 1, 2, "", "Empty cell in matrix 1 at (row 1, col 2)."},
@@ -312,6 +318,17 @@ TEST(EditorWriter, RefusesCellsThatWouldBeMisread) {
     m.SetCell(k.r, k.c, k.text);
     EXPECT_EQ(WriteError(m), k.error) << k.name;
   }
+}
+
+// The readers part words at blanks, commas and tabs only: a label holding
+// another control character loads as the file has it, to be repaired, and a
+// save names it before anything is written.
+TEST(EditorWriter, ALabelReadWithAControlCharacterIsNamedAtTheSave) {
+  const auto matrices = ReadText("1 2L 1 0\r\n A\033b c\r\n 1\r\n 2\r\n");
+  ASSERT_EQ(matrices.size(), 1u);
+  EXPECT_EQ(matrices[0]->GetCell(1, 0), "A\033b");
+  EXPECT_EQ(matrices[0]->GetCell(2, 0), "c");
+  EXPECT_EQ(WriteError(*matrices[0]), "Cell in matrix 1 at (row 1, col 0) holds a control character: A\\x1Bb");
 }
 
 TEST(EditorWriter, RefusesHeadersThatDoNotFitTheirType) {

@@ -1,7 +1,8 @@
 // The matrix comparison's statistics without a window: r, Z and the
 // permuted statistics against R (cor, ape's mantel.test, vegan's mantel with
 // the same permutations), the normal probability against pnorm, the t-test's
-// moments against every permutation of small matrices, the refusals, the tie
+// moments against every permutation of small matrices, every statistic at
+// scales where squares of the values leave the doubles, the refusals, the tie
 // rule and standardised values with missing entries.
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "matrix/MatrixFiles.h"
 #include "matrix/MatrixIO.h"
 #include "plot/mxcompStats.h"
+#include "rtl/Random.h"
 #include "tests/support/RecordedServices.h"
 
 namespace {
@@ -228,6 +230,74 @@ INSTANTIATE_TEST_SUITE_P(Matrices, MxCompRefusal,
                                                "YConstantPointOne", 4, kFourOther, kFourPointOne, 0,
                                                "Warning: Y-matrix seems to be invariant, no r can be computed"}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// ---- Every scale ----
+
+// A matrix of order n from its lower triangle times a factor.
+std::unique_ptr<Sym_mx> Scaled(std::int32_t n, const std::vector<double>& lower, double factor) {
+  std::vector<double> scaled = lower;
+  for (double& v : scaled) v *= factor;
+  return MakeSym(n, scaled);
+}
+
+// The listing of MxCompCompute, 20 permutations from a fixed clock.
+std::vector<std::string> ComputedListing(Pair& pair, bool normalize) {
+  const rtl::TTimeOfDayClock clock = rtl::InstallRandomizeClock([] { return 45296789u; });
+  testsupport::RecordedServices listing;
+  MxCompCompute(pair.View(), normalize, 20);
+  rtl::InstallRandomizeClock(clock);
+  return listing.lines;
+}
+
+// The listing lines that do not change with the scale of the values: all but
+// the means and sums of squares, and the raw Z.
+std::vector<std::string> ScaleFreeLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (line.rfind("\nMean", 0) != 0 && line.rfind("Raw Mantel", 0) != 0) kept.push_back(line);
+  }
+  return kept;
+}
+
+bool Representable(double value) { return std::isnormal(value); }
+
+// The values of X and Y far from 1, the same or each its own scale, where
+// their squares and products leave the range of doubles: r (1 for a matrix
+// with itself), t and the permutation counts are those of the values at
+// scale 1, and the means, sums of squares and Z scale with the values.
+TEST(MxCompScale, EveryStatisticIsRightWhereverTheValuesAreFinite) {
+  struct Case {
+    const char* name;
+    double x, y;  // the factors of X and Y
+    bool itself;  // Y is X
+  };
+  const Case cases[] = {
+      {"ItselfAt1e-150", 1e-150, 1e-150, true},       {"ItselfAt1e100", 1e100, 1e100, true},
+      {"ItselfAt1e150", 1e150, 1e150, true},          {"ItselfAt1e-100", 1e-100, 1e-100, true},
+      {"PairAt1e150", 1e150, 1e150, false},           {"PairAt1e-150And1e150", 1e-150, 1e150, false},
+      {"PairAt1e-300And1e300", 1e-300, 1e300, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool normalize : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (normalize ? " normalised" : " raw"));
+      const std::vector<double>& ys = c.itself ? kFour : kFourOther;
+      Pair unit(MakeSym(4, kFour), MakeSym(4, ys));
+      Pair scaled(Scaled(4, kFour, c.x), Scaled(4, ys, c.y));
+      const TMxCompStatistics u = MxCompAssociation(unit.View(), normalize, false);
+      const TMxCompStatistics s = MxCompAssociation(scaled.View(), normalize, false);
+      EXPECT_NEAR(s.r, c.itself ? 1.0 : u.r, 1e-14);
+      EXPECT_NEAR(s.t, u.t, 1e-12 * std::fabs(u.t));
+      EXPECT_EQ(s.N, u.N);
+      EXPECT_NEAR(s.meanX / c.x, u.meanX, 1e-12 * u.meanX);
+      EXPECT_NEAR(s.meanY / c.y, u.meanY, 1e-12 * u.meanY);
+      // The sums of squares where a double holds them; Z where it is raw.
+      EXPECT_NEAR(Representable(u.SSx * c.x * c.x) ? s.SSx / c.x / c.x : u.SSx, u.SSx, 1e-12 * u.SSx);
+      EXPECT_NEAR(Representable(u.SSy * c.y * c.y) ? s.SSy / c.y / c.y : u.SSy, u.SSy, 1e-12 * u.SSy);
+      EXPECT_NEAR(normalize ? u.Z : s.Z / c.x / c.y, u.Z, 1e-12 * std::fabs(u.Z));
+      EXPECT_EQ(ScaleFreeLines(ComputedListing(scaled, normalize)), ScaleFreeLines(ComputedListing(unit, normalize)));
+    }
+  }
+}
 
 // ---- Ties ----
 

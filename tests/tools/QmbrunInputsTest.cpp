@@ -255,9 +255,11 @@ TEST(QmbrunInputs, ManyDataSetsThroughAPipeHoldTheirMemory) {
 }
 
 // A warning about the value 9999 names what the module sees: the variance
-// of a variable in EIGEN's covariance matrix; in MXCOMP's distances, a pair of
-// OTUs, and never a cell whose value the header declares missing, which is
-// left out and neither taken as a value nor counted among the distances.
+// of a variable in EIGEN's covariance matrix, and OTUs and similarities in a
+// matrix whose diagonal is 1 but where 9999 stands (no correlation is 9999);
+// in MXCOMP's distances, a pair of OTUs, and never a pair that either matrix
+// declares missing, which is left out and neither taken as a value nor
+// counted among the distances.
 TEST(QmbrunInputs, AWarningOf9999NamesWhatTheModuleSees) {
   struct Case {
     const char* name;
@@ -267,12 +269,24 @@ TEST(QmbrunInputs, AWarningOf9999NamesWhatTheModuleSees) {
     bool graphics = false;
   };
   const std::string y = "2 4L 4 0\r\na b c d\r\n0\r\n1 0\r\n2 3 0\r\n4 5 7 0\r\n";
+  // The same distances, but (a, b) declared missing.
+  const std::string yMissing = "2 4L 4 1 -1\r\na b c d\r\n0\r\n-1 0\r\n2 3 0\r\n4 5 7 0\r\n";
   const std::vector<Case> cases = {
       {"EigenVariance",
        {{"v.qmx", "3 3L 3 0\r\ninc len wid\r\n9999\r\n1 4\r\n2 1 5\r\n"}},
        "*EIGEN O=v.qmx",
        "The input holds the value 9999, which may mark a value that could not be computed, for the variance of 1 "
        "variable: inc; taken as a value, the largest variance or covariance of the input"},
+      {"EigenSimilarityOfOtus",
+       {{"s.qmx", "3 3L 3 0\r\nrat cat dog\r\n1\r\n9999 1\r\n0.2 0.3 1\r\n"}},
+       "*EIGEN O=s.qmx",
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
+       "(rat, cat); taken as a value, the largest similarity of the input"},
+      {"EigenSimilarityOfUnlabelledOtusWithThemselves",
+       {{"s.qmx", "3 3 3 0\r\n9999\r\n9999 1\r\n9999 0.3 1\r\n"}},
+       "*EIGEN O=s.qmx",
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 2 pairs of OTUs: "
+       "(1, 2), (1, 3), and 1 OTU with itself: 1; taken as a value, the largest similarity of the input"},
       {"MxcompDeclaredMissing9999",
        {{"x.qmx", "2 4L 4 1 9999\r\na b c d\r\n0\r\n9999 0\r\n2 3 0\r\n4 5 6 0\r\n"}, {"y.qmx", y}},
        "*MXCOMP X=x.qmx Y=y.qmx",
@@ -280,6 +294,17 @@ TEST(QmbrunInputs, AWarningOf9999NamesWhatTheModuleSees) {
        true},
       {"MxcompDeclaredMissingOther",
        {{"x.qmx", "2 4L 4 1 99999\r\na b c d\r\n0\r\n99999 0\r\n9999 3 0\r\n4 5 6 0\r\n"}, {"y.qmx", y}},
+       "*MXCOMP X=x.qmx Y=y.qmx",
+       "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
+       "(a, c); taken as a value, the largest distance of the input",
+       true},
+      {"MxcompMarkWhereTheOtherIsMissing",
+       {{"x.qmx", "2 4L 4 0\r\na b c d\r\n0\r\n9999 0\r\n2 3 0\r\n4 5 6 0\r\n"}, {"y.qmx", yMissing}},
+       "*MXCOMP X=x.qmx Y=y.qmx",
+       "",
+       true},
+      {"MxcompMarkTakenAndLeftOut",
+       {{"x.qmx", "2 4L 4 0\r\na b c d\r\n0\r\n9999 0\r\n9999 3 0\r\n4 5 6 0\r\n"}, {"y.qmx", yMissing}},
        "*MXCOMP X=x.qmx Y=y.qmx",
        "The input holds the value 9999, which may mark a coefficient that could not be computed, for 1 pair of OTUs: "
        "(a, c); taken as a value, the largest distance of the input",

@@ -92,16 +92,16 @@ TEST(SimilarityBatch, Stored9999IsAWarningAtEveryBatchLineThatMakesOrUsesIt) {
            "option\n"},
       // Principal coordinates and scaling of the distances 1 - J: TRANSF keeps
       // the mark, DCENTER, EIGEN and MDSCALE take it as a value (EIGEN, whose
-      // input is a correlation matrix of variables, names them); once
-      // double-centred it is gone and EIGEN cannot warn.
+      // input has a diagonal of 1 and a 9999 no correlation can be, names
+      // OTUs and similarities); once double-centred it is gone and EIGEN
+      // cannot warn.
       {"ordination", kFiveBinary,
        "*SIMQUAL O=data.qmx D=YES C=J R=s.qmx\n*EIGEN O=s.qmx N=2 R=e.qmx\n"
        "*TRANSF O=s.qmx T=MUL(-1)+ADD(1) R=d.qmx\n*DCENTER O=d.qmx R=c.qmx\n*EIGEN O=c.qmx N=2 R=pco.qmx\n"
        "*MDSCALE O=d.qmx N=2 R=m.qmx\n*SAHN O=d.qmx R=t.tre\n",
        "line 1 (*SIMQUAL O=data.qmx D=YES C=J R=s.qmx): warning: J could not be computed for 1 pair of OTUs: "
        "(a, b); stored as 9999, which clustering takes as a value\n" +
-           HoldsMark("2 (*EIGEN O=s.qmx N=2 R=e.qmx)", "the correlation of 1 pair of variables: (a, b)",
-                     "taken as a value, the largest correlation of the input") +
+           HoldsMark("2 (*EIGEN O=s.qmx N=2 R=e.qmx)", "1 pair of OTUs: (a, b)", largestSimilarity) +
            HoldsMark("3 (*TRANSF O=s.qmx T=MUL(-1)+ADD(1) R=d.qmx)", "1 pair of OTUs: (a, b)",
                      "kept as 9999: it is not a value to transform") +
            HoldsMark("4 (*DCENTER O=d.qmx R=c.qmx)", "1 pair of OTUs: (a, b)", largestDistance) +
