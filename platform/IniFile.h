@@ -45,10 +45,14 @@ class IniFile {
   std::vector<std::string> lines_;
 };
 
-// A profile file (named as ProfilePath takes it), empty when it is missing. A
-// file that is no regular file (a device, a pipe) or that holds a line longer
-// than rtl::kTextLineLimit is left alone: read as empty, never written, and
-// named in a warning once (a warning box, or standard error without one).
+// A profile file (named as ProfilePath takes it), empty when it is missing.
+// It is read only where it would be written (rtl/ResolvedName.h): a file
+// reached through another user's link in a shared folder, another user's
+// file in a shared folder, one whose status cannot be read, one that is no
+// regular file (a device, a pipe) or that holds a line longer than
+// rtl::kTextLineLimit is left alone: read as empty, never written, and named
+// in a warning once, with the reason (a warning box, or standard error
+// without one).
 IniFile ReadProfileFile(const std::string& fileName);
 
 // One key of a profile file (named as ProfilePath takes it); nothing when the
