@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/MessageBox.h"
+#include "rtl/AtomicFile.h"
 #include "rtl/Exception.h"
 #include "rtl/FileBytes.h"
 #include "rtl/FileLock.h"
@@ -186,13 +187,26 @@ std::optional<IniFile> ChangedFile(const std::string& path, const std::vector<Ke
 // and the data editor at exit) take turns through the lock of the file's
 // folder, and read the file again once they hold it, so that no save loses
 // the keys another one wrote meanwhile.
-void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+void SetKeysInFile(const std::string& path, const std::vector<KeyWrite>& writes) {
   if (!ChangedFile(path, writes)) return;
   std::string folder = std::filesystem::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
   const rtl::ResolvedFolder made = rtl::ResolveFolderForWriting(folder, "Cannot make folder " + folder, true);
   const rtl::FolderLock turn(made.folder.Get(), made.name, path, true);
   if (const std::optional<IniFile> ini = ChangedFile(path, writes)) Save(*ini, path);
+}
+
+// Every failed save of the settings says so, the file and why: "Settings not
+// saved: " rather than the words of the step that failed (a file that exists
+// was not "created"), and what a failure while writing it in place left.
+void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+  try {
+    SetKeysInFile(path, writes);
+  } catch (const rtl::EInPlaceWriteError& failed) {
+    throw rtl::EInOutError("Settings not saved: " + path, failed.Reason() + "\n" + failed.Note());
+  } catch (const rtl::EInOutError& failed) {
+    throw rtl::EInOutError("Settings not saved: " + path, failed.Reason());
+  }
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 
 // Writes one key, creating the folder, the file and the section as needed;
 // nothing as the value removes the key. A file left alone (ReadProfileFile)
-// stays as it is. The file is replaced as a whole only
-// once its new text is written, so a failed write (rtl::EInOutError) leaves the
-// old file as it was. While a ProfileUpdate of the file lives, the key is
-// only held for its Commit.
+// stays as it is. The file is replaced as a whole only once its new text is
+// written, so a failed write leaves the old file as it was; it raises
+// rtl::EInOutError "Settings not saved: <file>" with the reason. While a
+// ProfileUpdate of the file lives, the key is only held for its Commit.
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::optional<std::string_view> value);
 
@@ -85,7 +85,8 @@ class ProfileUpdate {
   ProfileUpdate& operator=(const ProfileUpdate&) = delete;
 
   // Writes the keys held (nothing when they change nothing); a failed write
-  // raises rtl::EInOutError and leaves the old file. The update ends either way.
+  // raises rtl::EInOutError "Settings not saved: <file>" with the reason, and
+  // leaves the old file. The update ends either way.
   void Commit();
 
  private:
