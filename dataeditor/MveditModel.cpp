@@ -14,6 +14,7 @@
 #include "platform/CommonDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/DisplayText.h"
+#include "platform/Guard.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "rtl/Convert.h"
@@ -58,16 +59,17 @@ std::string ReadSetting(const char* entry, const std::string& defaultText) {
   return profile.Text();
 }
 
-// The settings are a convenience: keys that cannot be written are reported,
-// and the command that wrote them (a save, an open, closing the window) goes
-// on. The keys of one command go into the file in one write.
+// The settings are a convenience: keys that cannot be written are reported
+// ("Settings not saved: " and why, in the box the analysis program shows at
+// its exit), and the command that wrote them (a save, an open, closing the
+// window) goes on. The keys of one command go into the file in one write.
 void WriteSettings(std::initializer_list<std::pair<const char*, std::string>> keys) {
   try {
     plat::ProfileUpdate update{kSettingsFile};
     for (const auto& [entry, text] : keys) Settings(entry).SetText(text);
     update.Commit();
   } catch (const rtl::EInOutError& e) {
-    plat::ShowErrorMessage(e.what());
+    plat::ShowException(e);
   }
 }
 

@@ -1,17 +1,21 @@
 #include "platform/IniFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <system_error>
 #include <utility>
 
 #include "platform/MessageBox.h"
+#include "rtl/AtomicFile.h"
 #include "rtl/Exception.h"
+#include "rtl/FileBytes.h"
 #include "rtl/FileLock.h"
 #include "rtl/ResolvedName.h"
 #include "rtl/StringList.h"
@@ -61,36 +65,80 @@ void WarnLeftAlone(const std::string& path, const std::string& why) {
   if (!ShowMessageIfPossible(text, MsgKind::Warning)) std::fprintf(stderr, "warning: %s\n", text.c_str());
 }
 
-// The file's lines; nothing when it is left alone (WarnLeftAlone). Reading a
-// device or a pipe could block the program's start or never end, so only a
-// regular file (a link to one included) is read, with the line limit of the
-// system's other readers. A file whose status cannot be read for any reason
-// but "no such file" (an input/output error) is left alone too: taken for a
-// missing file, it would be replaced by one holding only the keys written now.
-std::optional<IniFile> LoadIfUsable(const std::string& path) {
-  std::optional<struct stat> status;
+// Why a settings file is left alone (WarnLeftAlone), raised while it is read.
+struct LeftAlone {
+  std::string why;
+};
+
+[[noreturn]] void Refuse(const std::string& why) { throw LeftAlone{why}; }
+[[noreturn]] void RefuseForSystemReason() { Refuse("cannot be used (" + std::string(std::strerror(errno)) + ")"); }
+
+// Opens the file for reading by the rule its writing follows
+// (rtl/ResolvedName.h), so that it is read only where it would be written: a
+// link on the way followed only where the system would follow it for this
+// user, a file of another user's in a shared folder refused, a status that
+// cannot be read refused (taken for a missing file, the file would be
+// replaced by one holding only the keys written now). The file is opened
+// once, through its resolved folder and without following a link, so that
+// what was judged is what is read; reading a device or a pipe could block the
+// program's start or never end, so only a regular file is taken. No
+// descriptor when there is no file.
+rtl::OwnedDescriptor OpenForReading(const std::string& path) {
+  std::optional<rtl::ResolvedFile> resolved;
   try {
-    status = rtl::StatusIfThere(path, true);
-  } catch (const std::system_error& e) {
-    WarnLeftAlone(path, "cannot be examined (" + e.code().message() + ")");
-    return std::nullopt;
+    resolved = rtl::ResolveFileForReading(path, "Settings file " + path);
+  } catch (const rtl::EInOutError& refused) {
+    Refuse("cannot be used (" + refused.Reason() + ")");
   }
-  if (!status) return IniFile::FromText({});
-  if (!S_ISREG(status->st_mode)) {
-    WarnLeftAlone(path, "is not a regular file");
-    return std::nullopt;
+  if (!resolved || !resolved->existing) return {};
+  rtl::OwnedDescriptor file(
+      openat(resolved->folder.Get(), resolved->entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) {
+    if (errno == ENOENT) return {};
+    RefuseForSystemReason();
   }
-  rtl::TextReader reader(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line, rtl::kTextLineLimit)) {
-    if (line.size() > rtl::kTextLineLimit) {
-      WarnLeftAlone(path, "has a line of more than " + std::to_string(rtl::kTextLineLimit) + " characters");
-      return std::nullopt;
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0) RefuseForSystemReason();
+  if (!S_ISREG(status.st_mode)) Refuse("is not a regular file");
+  if (status.st_dev != resolved->existing->st_dev || status.st_ino != resolved->existing->st_ino) {
+    Refuse("cannot be used (it was replaced while it was opened)");
+  }
+  return file;
+}
+
+// The text of an open file, refused when it holds a line longer than
+// rtl::kTextLineLimit (the limit of the system's other readers) before that
+// line fills the memory.
+std::string TextWithinLineLimit(int file) {
+  std::string text;
+  std::size_t run = 0;  // bytes since the last line end
+  char buffer[1 << 16];
+  for (;;) {
+    errno = 0;
+    const ssize_t n = rtl::ReadAt(file, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    if (n < 0) RefuseForSystemReason();
+    if (n == 0) return text;
+    for (ssize_t i = 0; i < n; ++i) {
+      run = buffer[i] == '\r' || buffer[i] == '\n' ? 0 : run + 1;
+      if (run > rtl::kTextLineLimit) {
+        Refuse("has a line of more than " + std::to_string(rtl::kTextLineLimit) + " characters");
+      }
     }
-    lines.push_back(line);
+    text.append(buffer, static_cast<std::size_t>(n));
   }
-  return IniFile::FromLines(std::move(lines));
+}
+
+// The file's lines, empty when there is no file; nothing when it is left
+// alone (WarnLeftAlone).
+std::optional<IniFile> LoadIfUsable(const std::string& path) {
+  try {
+    const rtl::OwnedDescriptor file = OpenForReading(path);
+    if (file.Get() < 0) return IniFile::FromText({});
+    return IniFile::FromText(rtl::WithoutByteOrderMark(TextWithinLineLimit(file.Get())));
+  } catch (const LeftAlone& reason) {
+    WarnLeftAlone(path, reason.why);
+    return std::nullopt;
+  }
 }
 
 // The file is replaced whole: a reader or a crash never sees half of it.
@@ -139,14 +187,26 @@ std::optional<IniFile> ChangedFile(const std::string& path, const std::vector<Ke
 // and the data editor at exit) take turns through the lock of the file's
 // folder, and read the file again once they hold it, so that no save loses
 // the keys another one wrote meanwhile.
-void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+void SetKeysInFile(const std::string& path, const std::vector<KeyWrite>& writes) {
   if (!ChangedFile(path, writes)) return;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::string folder = std::filesystem::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const rtl::FolderLock turn(folder.string(), path);
+  const rtl::ResolvedFolder made = rtl::ResolveFolderForWriting(folder, "Cannot make folder " + folder, true);
+  const rtl::FolderLock turn(made.folder.Get(), made.name, path, true);
   if (const std::optional<IniFile> ini = ChangedFile(path, writes)) Save(*ini, path);
+}
+
+// Every failed save of the settings says so, the file and why: "Settings not
+// saved: " rather than the words of the step that failed (a file that exists
+// was not "created"), and what a failure while writing it in place left.
+void SaveKeys(const std::string& path, const std::vector<KeyWrite>& writes) {
+  try {
+    SetKeysInFile(path, writes);
+  } catch (const rtl::EInPlaceWriteError& failed) {
+    throw rtl::EInOutError("Settings not saved: " + path, failed.Reason() + "\n" + failed.Note());
+  } catch (const rtl::EInOutError& failed) {
+    throw rtl::EInOutError("Settings not saved: " + path, failed.Reason());
+  }
 }
 
 }  // namespace

@@ -45,10 +45,14 @@ class IniFile {
   std::vector<std::string> lines_;
 };
 
-// A profile file (named as ProfilePath takes it), empty when it is missing. A
-// file that is no regular file (a device, a pipe) or that holds a line longer
-// than rtl::kTextLineLimit is left alone: read as empty, never written, and
-// named in a warning once (a warning box, or standard error without one).
+// A profile file (named as ProfilePath takes it), empty when it is missing.
+// It is read only where it would be written (rtl/ResolvedName.h): a file
+// reached through another user's link in a shared folder, another user's
+// file in a shared folder, one whose status cannot be read, one that is no
+// regular file (a device, a pipe) or that holds a line longer than
+// rtl::kTextLineLimit is left alone: read as empty, never written, and named
+// in a warning once, with the reason (a warning box, or standard error
+// without one).
 IniFile ReadProfileFile(const std::string& fileName);
 
 // One key of a profile file (named as ProfilePath takes it); nothing when the
@@ -58,10 +62,10 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 
 // Writes one key, creating the folder, the file and the section as needed;
 // nothing as the value removes the key. A file left alone (ReadProfileFile)
-// stays as it is. The file is replaced as a whole only
-// once its new text is written, so a failed write (rtl::EInOutError) leaves the
-// old file as it was. While a ProfileUpdate of the file lives, the key is
-// only held for its Commit.
+// stays as it is. The file is replaced as a whole only once its new text is
+// written, so a failed write leaves the old file as it was; it raises
+// rtl::EInOutError "Settings not saved: <file>" with the reason. While a
+// ProfileUpdate of the file lives, the key is only held for its Commit.
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::optional<std::string_view> value);
 
@@ -81,7 +85,8 @@ class ProfileUpdate {
   ProfileUpdate& operator=(const ProfileUpdate&) = delete;
 
   // Writes the keys held (nothing when they change nothing); a failed write
-  // raises rtl::EInOutError and leaves the old file. The update ends either way.
+  // raises rtl::EInOutError "Settings not saved: <file>" with the reason, and
+  // leaves the old file. The update ends either way.
   void Commit();
 
  private:

@@ -164,6 +164,43 @@ bool NamesAFolder(const std::string& name) {
   return name.ends_with('/') || name == "." || name == ".." || name.ends_with("/.") || name.ends_with("/..");
 }
 
+// Walks the name to its file. A folder on the way that is not there (or is
+// no folder) gives nothing where `missingIsNothing`, and is refused otherwise.
+std::optional<ResolvedFile> ResolveFile(const std::string& name, const std::string& refusal, bool missingIsNothing) {
+  Walk walk(name, refusal);
+  if (name.empty()) walk.Fail(ENOENT);
+  if (NamesAFolder(name)) walk.Fail(EISDIR);
+  for (;;) {
+    if (walk.AtEnd()) walk.Fail(EISDIR);  // a link that leads to a folder
+    const std::string part = walk.Next();
+    if (part == "..") {
+      walk.Leave();
+      continue;
+    }
+    const std::optional<struct stat> status = walk.StatusOf(part);
+    if (status && S_ISLNK(status->st_mode)) {
+      walk.Follow(part, *status);
+      continue;
+    }
+    if (!walk.AtEnd()) {
+      if (!status || !S_ISDIR(status->st_mode)) {
+        if (missingIsNothing) return std::nullopt;
+        walk.Fail(status ? ENOTDIR : ENOENT);
+      }
+      walk.Enter(part);
+      continue;
+    }
+    ResolvedFile file;
+    file.folderStatus = walk.FolderStatus();
+    if (status) walk.JudgeExisting(*status, file.folderStatus);
+    file.existing = status;
+    file.folderName = walk.Text().empty() ? std::string(".") : walk.Text();
+    file.entry = part;
+    file.folder = walk.TakeFolder();
+    return file;
+  }
+}
+
 }  // namespace
 
 OwnedDescriptor::OwnedDescriptor(OwnedDescriptor&& other) noexcept
@@ -186,36 +223,11 @@ int OwnedDescriptor::Release() { return std::exchange(descriptor_, -1); }
 std::string ResolvedFile::Path() const { return Joined(folderName == "." ? std::string() : folderName, entry); }
 
 ResolvedFile ResolveFileForWriting(const std::string& name, const std::string& refusal) {
-  Walk walk(name, refusal);
-  if (name.empty()) walk.Fail(ENOENT);
-  if (NamesAFolder(name)) walk.Fail(EISDIR);
-  for (;;) {
-    if (walk.AtEnd()) walk.Fail(EISDIR);  // a link that leads to a folder
-    const std::string part = walk.Next();
-    if (part == "..") {
-      walk.Leave();
-      continue;
-    }
-    const std::optional<struct stat> status = walk.StatusOf(part);
-    if (status && S_ISLNK(status->st_mode)) {
-      walk.Follow(part, *status);
-      continue;
-    }
-    if (!walk.AtEnd()) {
-      if (!status) walk.Fail(ENOENT);
-      if (!S_ISDIR(status->st_mode)) walk.Fail(ENOTDIR);
-      walk.Enter(part);
-      continue;
-    }
-    ResolvedFile file;
-    file.folderStatus = walk.FolderStatus();
-    if (status) walk.JudgeExisting(*status, file.folderStatus);
-    file.existing = status;
-    file.folderName = walk.Text().empty() ? std::string(".") : walk.Text();
-    file.entry = part;
-    file.folder = walk.TakeFolder();
-    return file;
-  }
+  return *ResolveFile(name, refusal, false);
+}
+
+std::optional<ResolvedFile> ResolveFileForReading(const std::string& name, const std::string& refusal) {
+  return ResolveFile(name, refusal, true);
 }
 
 ResolvedFolder ResolveFolderForWriting(const std::string& name, const std::string& refusal, bool make) {

@@ -66,6 +66,12 @@ struct ResolvedFolder {
 // file may not be written over in its shared folder.
 ResolvedFile ResolveFileForWriting(const std::string& name, const std::string& refusal);
 
+// Resolves the name of a file about to be read by the same rule, so that a
+// file is read only where it would be written: nothing when a folder on the
+// way is not there (or is no folder); EInOutError `refusal` as above
+// otherwise. `existing` is nothing when the file itself is not there.
+std::optional<ResolvedFile> ResolveFileForReading(const std::string& name, const std::string& refusal);
+
 // Resolves the name of a folder to write in, making the folders on the way
 // that are not there yet when `make` is set. EInOutError `refusal` as above.
 ResolvedFolder ResolveFolderForWriting(const std::string& name, const std::string& refusal, bool make = false);

@@ -1,11 +1,13 @@
 #include "shell/forms/Morva.h"
 
+#include <exception>
 #include <functional>
 #include <vector>
 
 #include "matrix/Constu.h"
 #include "platform/CommonDialogs.h"
 #include "platform/Desktop.h"
+#include "platform/Guard.h"
 #include "platform/IniFile.h"
 #include "platform/Lifetime.h"
 #include "shell/Config.h"
@@ -310,13 +312,19 @@ void TMORVAF::CloseOtherWindows() {
 // The settings file is written once, whole, at exit: the parameter dialog
 // closes first (the close query let it), then the configuration, the page and
 // the placements of this window and of every window it closes go in together.
-// When the file cannot be written the error box says why and the program stays.
+// When the file cannot be written, one error box says that the settings were
+// not saved and why, and the program ends all the same: staying open would
+// keep nothing, and every further exit would fail alike.
 void TMORVAF::CloseWithSettings() {
   plat::ProfileUpdate settings{std::string(SettingsFileName)};
   if (TDialogF* dialog = DialogForm()) dialog->Close();
   WriteSettings();
   CloseOtherWindows();
-  settings.Commit();
+  try {
+    settings.Commit();
+  } catch (const std::exception& notSaved) {
+    plat::ShowException(notSaved);
+  }
 }
 
 void TMORVAF::WriteSettings() {

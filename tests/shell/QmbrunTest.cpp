@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rtl/TextFile.h"
+#include "tests/shell/SharedSettingsFolders.h"
 #include "tests/support/Qmbrun.h"
 
 namespace {
@@ -128,6 +129,40 @@ TEST(Qmbrun, StartsWithASettingsFileItCannotReadWhole) {
         << c.name;
     EXPECT_EQ(fs::symlink_status(ini).type(), c.type) << c.name;
   }
+}
+
+// Settings that another user laid out in a shared settings home are not
+// read, so that they cannot make a run replace the user's results: without
+// --overwrite an existing output stays as it was. The user's own link there
+// is followed.
+TEST(Qmbrun, ReadsSettingsOnlyWhereTheyWouldBeWritten) {
+  std::string notLaidOut;
+  for (const shelltest::SharedSettingsCase& c : shelltest::kSharedSettingsCases) {
+    if (!shelltest::CanLayOut(c)) {
+      notLaidOut += std::string(" ") + c.name;
+      continue;
+    }
+    const fs::path folder = TestFolder() / c.name;
+    fs::create_directories(folder);
+    shelltest::LaySharedSettings(folder / "config", c.layout);
+    WriteFile(folder / "in.qmx", "1 3 2 0\r\n1 2\r\n3 4\r\n5 6\r\n");
+    WriteFile(folder / "out.qmx", "old\r\n");
+    WriteFile(folder / "run.qmb", "*STAND O=in.qmx R=out.qmx\r\n");
+    const qmbtest::Outcome outcome = qmbtest::Run(folder, "run.qmb");
+    const std::string now = rtl::ReadWholeFile((folder / "out.qmx").string());
+    if (c.read) {
+      EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+      EXPECT_EQ(outcome.err, "") << c.name;
+      EXPECT_NE(now, "old\r\n") << c.name;
+    } else {
+      EXPECT_EQ(outcome.status, 1) << c.name;
+      EXPECT_TRUE(outcome.err.starts_with("warning: " + shelltest::SharedSettingsWarning(folder / "config", c.layout) +
+                                          "\nline 1 (*STAND O=in.qmx R=out.qmx): Output file exists: "))
+          << c.name << ": " << outcome.err;
+      EXPECT_EQ(now, "old\r\n") << c.name;
+    }
+  }
+  if (!notLaidOut.empty()) GTEST_SKIP() << "only root can give files to another user:" << notLaidOut;
 }
 
 TEST(Qmbrun, FilesThatCannotRunFailWithTheirMessage) {

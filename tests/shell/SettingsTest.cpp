@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -17,6 +18,7 @@
 #include "rtl/TextFile.h"
 #include "shell/Config.h"
 #include "shell/Profile2.h"
+#include "tests/shell/SharedSettingsFolders.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/EndlessInput.h"
 #include "tests/support/FileSizeLimit.h"
@@ -328,7 +330,7 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
       {"a line beyond the limit", [&](const fs::path& ini) { WriteIni(ini, tooLong); },
        "has a line of more than 16777216 characters"},
       {"a status that cannot be read", [](const fs::path& ini) { fs::create_symlink(ini.filename(), ini); },
-       "cannot be examined (Too many levels of symbolic links)"},
+       "cannot be used (Too many levels of symbolic links)"},
   };
   for (const Case& c : cases) {
     TempSettings settings;
@@ -355,6 +357,57 @@ TEST(ConfigSettings, AFileThatCannotBeReadWholeIsLeftAloneWithAWarning) {
       EXPECT_EQ(rtl::ReadWholeFile(ini.string()), tooLong) << c.name;
     }
   }
+}
+
+// The contents of the files in a folder, by name.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = rtl::ReadWholeFile(entry.path().string());
+  }
+  return files;
+}
+
+// Settings are read only where they would be written: through the user's own
+// link in a shared settings home, but not through another user's there, nor
+// from another user's file in a shared settings folder. Those are left alone:
+// one warning names them and why, the defaults hold, and the exit writes
+// nothing into them.
+TEST(ConfigSettings, SettingsAreReadOnlyWhereTheyWouldBeWritten) {
+  namespace fs = std::filesystem;
+  TempSettings settings;
+  std::string notLaidOut;
+  for (const shelltest::SharedSettingsCase& c : shelltest::kSharedSettingsCases) {
+    if (!shelltest::CanLayOut(c)) {
+      notLaidOut += std::string(" ") + c.name;
+      continue;
+    }
+    const fs::path home = settings.Folder() / c.name / "home";
+    const fs::path planted = shelltest::LaySharedSettings(home, c.layout);
+    const std::map<std::string, std::string> before = FilesIn(planted.parent_path());
+    const auto outcome = testsupport::OutcomeInChild([&] {
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+      RecordedWarnings warnings;
+      const plat::ScopedService<plat::MessageBoxes> boxes(warnings);
+      TProfile2 profile = MorvaProfile();
+      ReadConfig(profile);
+      const std::string read = std::string(1, Config().overWrite) + "|" + Config().editor + "|";
+      // The exit.
+      Config().listingIndent = 4;
+      WriteConfig(profile);
+      WriteMainWindowPage(profile, 3);
+      return read + warnings.texts;
+    });
+    if (c.read) {
+      EXPECT_EQ(outcome, "O|planted-editor|") << c.name;
+      EXPECT_NE(rtl::ReadWholeFile(planted.string()).find("ListingIndent=4\r\n"), std::string::npos) << c.name;
+      EXPECT_TRUE(fs::is_symlink(home / "morva")) << c.name;
+    } else {
+      EXPECT_EQ(outcome, "?|MVEDIT|" + shelltest::SharedSettingsWarning(home, c.layout) + "|") << c.name;
+      EXPECT_EQ(FilesIn(planted.parent_path()), before) << c.name << ": the exit wrote there";
+    }
+  }
+  if (!notLaidOut.empty()) GTEST_SKIP() << "only root can give files to another user:" << notLaidOut;
 }
 
 TEST(ConfigSettings, EmptyDataDirectoryRemovesItsKey) {

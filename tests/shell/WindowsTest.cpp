@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShownColumns.h"
 
 // The toolkit last: its keyword macros (such as "slots") would rename members of the headers above.
@@ -559,6 +561,52 @@ TEST_F(MorvapcWindows, AnEditedTextSettingIsWrittenWholeAtExitInItsEncoding) {
     main.Menu().Find("e&Xit")->Click();
     input::Flush();
     EXPECT_EQ(ReadProfileString("morva.ini", "Config", "Editor"), c.saved);
+    DestroyForms();
+  }
+}
+
+// Every way of exiting ends the program when the settings file cannot be
+// written (a file size limit stands for a full disk): one error box says that
+// the settings were not saved and why, and the file stays as it was.
+TEST_F(MorvapcWindows, EveryWayOfExitingEndsWhenTheSettingsCannotBeSaved) {
+  const auto exitTool = [](TMORVAF& main) -> SpeedButton& {
+    for (Control* child : main.Children()) {
+      for (Control* inner : child->Children()) {
+        if (auto* tool = dynamic_cast<SpeedButton*>(inner); tool != nullptr && tool->Hint() == "Exit|Exit Morvapc") {
+          return *tool;
+        }
+      }
+    }
+    throw std::runtime_error("no Exit tool button");
+  };
+  struct Way {
+    const char* name;
+    std::function<void(TMORVAF&)> exit;
+  };
+  const Way ways[] = {
+      {"File > eXit", [](TMORVAF& main) { main.Menu().Find("e&Xit")->Click(); }},
+      {"the Exit tool button", [&](TMORVAF& main) { exitTool(main).Click(); }},
+      {"the close box", [](TMORVAF& main) { main.Peer().widget->close(); }},
+  };
+  const std::string ini = settings.IniPath().string();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SetKey("MainWindow", "Page", "2");
+    const std::string old = rtl::ReadWholeFile(ini);
+    TMORVAF& main = Start();
+    main.Notebook().SetPageIndex(3);
+    input::Flush();
+    boxes.Clear();
+    {
+      const testsupport::FileSizeLimit fullDisk(8);
+      way.exit(main);
+      input::Flush();
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Settings not saved: " + ini + ": File too large.");
+    EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
+    EXPECT_EQ(FindForm("morvaF"), nullptr) << "the program ended";
+    EXPECT_EQ(rtl::ReadWholeFile(ini), old);
     DestroyForms();
   }
 }

@@ -131,9 +131,11 @@ std::string QmbrunHelp(bool withWindows) {
       "  --version          show the version and exit\n"
       "\n"
       "Settings come from morva.ini (in $XDG_CONFIG_HOME/morva/); nothing is written\n"
-      "back. With SOURCE_DATE_EPOCH set, the listing's dates, the random seed and\n"
-      "the date inside saved PDF plots come from that moment, so runs can be\n"
-      "compared.\n"
+      "back. A settings file reached through another user's link in a folder that\n"
+      "all may write, or one of another user's there, is not read: the defaults\n"
+      "hold, and a warning says why. With SOURCE_DATE_EPOCH set, the listing's\n"
+      "dates, the random seed and the date inside saved PDF plots come from that\n"
+      "moment, so runs can be compared.\n"
       "\n"
       "Exit status: 0 when every command ran, 1 otherwise.\n";
   return text;
