@@ -121,6 +121,7 @@ void Tbm2DPaintBox::SetUpPlot(int width, int height) {
   LayoutTitlesAndAxes();
   if (Parts_->Legend.Show && Parts_->Legend.Display && IsVertical(Parts_->Legend)) setupLegend();
   if (Parts_->CenterPlot) CentrePlot();
+  KeepRoomForEdgeLabels();
   if (Parts_->Legend.Show && Parts_->Legend.Display && !IsVertical(Parts_->Legend)) setupLegend();
   PlaceLegend();
   auto& p = *Parts_;
@@ -214,6 +215,40 @@ void Tbm2DPaintBox::CentrePlot() {
   } else {
     plot.right = bandLeft - 4 - L - W;
   }
+}
+
+// The edge labels' room lies between the plot area's edge and the margin
+// band. Where the farthest-reaching label would cross the band, the plot
+// gives way on that side by what it lacks: on the left the Y-axis title's
+// room widens, on the right the plot's edge moves in. The other side keeps
+// its place, so the plot keeps as much of the width as the labels leave it.
+// Labels that fit leave the layout as it is.
+void Tbm2DPaintBox::KeepRoomForEdgeLabels() {
+  auto& p = *Parts_;
+  auto& plot = p.PlotArea.Rect;
+  const bool left = p.EdgeLabels.Edge == bmLeftEdge;
+  const int room = left ? plot.left - (p.LeftMargin.Rect.right + 1) : p.RightMargin.Rect.left - plot.right;
+  const int lack = EdgeLabelsReach() - room;
+  if (lack <= 0) return;
+  if (left) {
+    p.YAxisTitle.Rect.right += lack;
+    MoveHorizontally(p.YAxis.Rect, lack);
+    plot.left += lack;
+  } else {
+    plot.right -= lack;
+  }
+}
+
+// How far the edge labels reach out of the plot area from their edge, in the
+// target canvas's pixels: the farthest of them as they are written.
+int Tbm2DPaintBox::EdgeLabelsReach() const {
+  const TbmEdgeLabels& labels = Parts_->EdgeLabels;
+  int reach = 0;
+  for (const std::string& text : labels.Texts) {
+    const plat::Rect at = labels.Style.Place(*Canvas_, 0, 0, text, ScaleX(), ScaleY());
+    reach = std::max(reach, labels.Edge == bmLeftEdge ? -at.left : at.right);
+  }
+  return reach;
 }
 
 void Tbm2DPaintBox::PlaceLegend() {

@@ -90,6 +90,8 @@ class Tbm2DPaintBox {
   void LayoutMargins(int width, int height);
   void LayoutTitlesAndAxes();
   void CentrePlot();
+  void KeepRoomForEdgeLabels();
+  int EdgeLabelsReach() const;
   void PlaceLegend();
   void FitOrDegrade(int width, int height);
   void LayoutDegraded(int width, int height);

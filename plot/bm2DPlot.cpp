@@ -138,6 +138,15 @@ void Tbm2DPlot::SetTextAlignment(int identifier, int alignment) {
     std::get<TbmTextClass>(e->Part).Alignment = static_cast<std::uint8_t>(alignment);
 }
 
+void Tbm2DPlot::SetEdgeLabels(int identifier, TbmPlotEdge edge, std::vector<std::string> texts) {
+  TbmEdgeLabels& labels = Parts().EdgeLabels;
+  const TbmStyleEntry* e = FindStyle(identifier);
+  const bool textStyle = e != nullptr && e->Kind() == bmTextStyle;
+  if (textStyle) labels.Style = std::get<TbmTextClass>(e->Part);
+  labels.Edge = edge;
+  labels.Texts = textStyle ? std::move(texts) : std::vector<std::string>{};
+}
+
 // The client has set its axis ranges by now: a page is laid out again for
 // them, as the screen is, so that a page painted before the screen ever was
 // (or another group's or page's) takes its aspect and margins from its own data.

@@ -94,6 +94,10 @@ class Tbm2DPlot {
   void DrawText(int identifier, const std::string& text, double x, double y);
   void DrawQuad(int identifier, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
   void SetTextAlignment(int identifier, int alignment);
+  // The texts the client writes in a text style (as it looks now) beside an
+  // edge of the plot area: the layout keeps room for them. Set before
+  // BeginDataPaint, which lays out; an identifier of another kind sets none.
+  void SetEdgeLabels(int identifier, TbmPlotEdge edge, std::vector<std::string> texts);
 
   // Paints the frame (laid out for the window unless printing) and clips to the plot.
   void BeginDataPaint();

@@ -12,6 +12,7 @@
 #include <list>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -191,6 +192,9 @@ class TbmTextClass {
   // The text placed by the alignment grid around (X, Y); sx and sy are the
   // page scale factors (1 unless previewing on the screen).
   void Draw(plat::Canvas& canvas, int X, int Y, const std::string& text, double sx, double sy) const;
+  // Where Draw writes the text: its rectangle (right and bottom exclusive) in
+  // the style's font, which this selects on the canvas.
+  plat::Rect Place(plat::Canvas& canvas, int X, int Y, const std::string& text, double sx, double sy) const;
 
   plat::Font Font;
   int Size = 19;               // 1/100 inch
@@ -223,6 +227,18 @@ struct TbmStyleEntry {
 };
 
 using TbmStyleList = std::list<TbmStyleEntry>;
+
+// A vertical edge of the plot area.
+enum TbmPlotEdge : std::uint8_t { bmLeftEdge, bmRightEdge };
+
+// Texts a client writes in one text style at a vertical edge of the plot
+// area, reaching out of it (a tree's leaf labels): the layout keeps room
+// beside that edge for the one that reaches farthest.
+struct TbmEdgeLabels {
+  TbmTextClass Style;
+  TbmPlotEdge Edge = bmLeftEdge;
+  std::vector<std::string> Texts;
+};
 
 enum TbmLegendPlacement : std::uint8_t { bmLegendTop, bmLegendBottom, bmLegendRight, bmLegendLeft };
 
@@ -269,6 +285,7 @@ class TbmPlot2DPlotPartsClass {
   TbmMargin InnerMargin;
   TbmMargin PlotArea;  // its rectangle is the plot rectangle data are drawn into
   TbmLegendClass Legend;
+  TbmEdgeLabels EdgeLabels;  // none unless a client sets them
   bool PrintPreview = false;
   double PageWidth = 0;  // inches
   double PageHeight = 0;

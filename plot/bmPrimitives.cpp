@@ -94,12 +94,11 @@ void TbmQuadClass::Draw(plat::Canvas& canvas, plat::Point P1, plat::Point P2, pl
   canvas.Polygon(corners);
 }
 
-void TbmTextClass::Draw(plat::Canvas& canvas, int X, int Y, const std::string& text, double sx, double sy) const {
-  plat::CanvasStateSaver saved(canvas);
+plat::Rect TbmTextClass::Place(plat::Canvas& canvas, int X, int Y, const std::string& text, double sx,
+                               double sy) const {
   plat::Font font = Font;
   font.size = DeviceRound(Size * sy * 0.01 * 72);
   canvas.SetFont(font);
-  canvas.SetBrush(bmClearBrush);
   const int gx = DeviceRound(HGap * sx * 0.01 * canvas.DpiX() * 0.5);
   const int gy = DeviceRound(VGap * sy * 0.01 * canvas.DpiY() * 0.5);
   const plat::Size extent = canvas.TextExtent(text);
@@ -110,7 +109,14 @@ void TbmTextClass::Draw(plat::Canvas& canvas, int X, int Y, const std::string& t
   int left = X - extent.cx / 2;
   if (a % 3 == 0) left = X - extent.cx - gx;
   if (a % 3 == 2) left = X + gx;
-  canvas.TextOut(left, top, text);
+  return {left, top, left + extent.cx, top + extent.cy};
+}
+
+void TbmTextClass::Draw(plat::Canvas& canvas, int X, int Y, const std::string& text, double sx, double sy) const {
+  plat::CanvasStateSaver saved(canvas);
+  const plat::Rect at = Place(canvas, X, Y, text, sx, sy);
+  canvas.SetBrush(bmClearBrush);
+  canvas.TextOut(at.left, at.top, text);
 }
 
 // ---- The paint box's current styles and world-coordinate drawing ----

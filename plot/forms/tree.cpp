@@ -59,6 +59,14 @@ void DrawnInterval(const TbmAxisClass& axis, double& lo, double& hi) {
   hi = static_cast<double>(span.Lo + span.Range);
 }
 
+// A leaf's label as the plot writes it: the OTU's label with a blank on either side.
+std::string LeafLabel(const Label_mx& labels, std::int32_t otu) { return " " + labels.GetLabel(otu) + " "; }
+
+const Label_mx& LabelsOf(const Tree_mx& tree) {
+  static const Label_mx noLabels(0);
+  return tree.Labels ? *tree.Labels : noLabels;
+}
+
 // The lowest and highest joining level; 0 .. 1 for a tree with no join.
 void LevelRange(const Tree_mx& tree, double& lo, double& hi) {
   lo = 9e200;
@@ -123,6 +131,7 @@ void TTreePlt::DrawOn(Tbm2DPlot& plot) {
     if (plot.XAutoscale()) plot.SetXRange(lo, hi);
     if (plot.YAutoscale()) plot.SetYRange(page.bottom, page.top);
   }
+  KeepRoomForLabels(plot, tree);
   const TbmDataPaint painting(plot);
   if (tree != nullptr) {
     double xmin = 0;
@@ -130,6 +139,19 @@ void TTreePlt::DrawOn(Tbm2DPlot& plot) {
     DrawnInterval(parts.XAxis, xmin, xmax);
     DrawDendrogram(plot, *tree, page, xmin, xmax);
   }
+}
+
+// The labels are written at the leaves' end of the coefficient axis, outside
+// the plot: the layout keeps room there for every label of the tree, so all
+// its pages are laid out alike.
+void TTreePlt::KeepRoomForLabels(Tbm2DPlot& plot, const Tree_mx* tree) const {
+  std::vector<std::string> texts;
+  if (tree != nullptr) {
+    for (std::int32_t i = 1; i <= tree->n(); ++i) texts.push_back(LeafLabel(LabelsOf(*tree), tree->GetPointer(i)));
+  }
+  const bool similarity = Direction_ == 1.0;
+  plot.SetTextAlignment(TextStyle_, similarity ? 5 : 3);
+  plot.SetEdgeLabels(TextStyle_, similarity ? bmRightEdge : bmLeftEdge, std::move(texts));
 }
 
 // The rows per page (set again only when another tree is chosen), the page
@@ -158,7 +180,6 @@ TTreePage TTreePlt::SelectPage(const Tree_mx& tree, bool treeChanged) {
 void TTreePlt::DrawDendrogram(Tbm2DPlot& plot, const Tree_mx& tree, const TTreePage& page, double xmin, double xmax) {
   const double dir = Direction_;
   const std::int32_t n = tree.n();
-  plot.SetTextAlignment(TextStyle_, dir == 1.0 ? 5 : 3);
   std::vector<double> L(static_cast<std::size_t>(n) + 1);
   std::vector<double> X(L.size());
   std::vector<double> Y(L.size());
@@ -166,13 +187,11 @@ void TTreePlt::DrawDendrogram(Tbm2DPlot& plot, const Tree_mx& tree, const TTreeP
   L[n] = dir == 1.0 ? xmin : xmax;
   const double x0 = dir == 1.0 ? xmax : xmin;
 
-  const Label_mx noLabels(0);
-  const Label_mx& labels = tree.Labels ? *tree.Labels : noLabels;
   for (std::int32_t i = 1; i <= n; ++i) {
     Y[i] = n - i + 1;
     X[i] = x0;
     if (page.bottom <= Y[i] && Y[i] <= page.top)
-      plot.DrawText(TextStyle_, " " + labels.GetLabel(tree.GetPointer(i)) + " ", x0, Y[i]);
+      plot.DrawText(TextStyle_, LeafLabel(LabelsOf(tree), tree.GetPointer(i)), x0, Y[i]);
   }
 
   std::int32_t s = 1;

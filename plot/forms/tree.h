@@ -59,6 +59,7 @@ class TTreePlt : public TbmPlt2BC {
 
  private:
   TTreePage SelectPage(const Tree_mx& tree, bool treeChanged);
+  void KeepRoomForLabels(Tbm2DPlot& plot, const Tree_mx* tree) const;
   void DrawDendrogram(Tbm2DPlot& plot, const Tree_mx& tree, const TTreePage& page, double xmin, double xmax);
 
   std::int32_t LineStyle_ = 0;

@@ -20,12 +20,20 @@
 
 namespace printtest {
 
-// Draws on the target canvas and records the same drawing.
+// A text as the target drew it: where it went and how large the target made it.
+struct DrawnText {
+  std::string text;
+  plat::Rect rect;  // right and bottom exclusive
+};
+
+// Draws on the target canvas and records the same drawing, and where every
+// text went in the target's own measure.
 class TeeCanvas : public plat::Canvas {
  public:
   TeeCanvas(plat::Canvas& target, int dpiX, int dpiY) : target_(target), record_(dpiX, dpiY) {}
 
   const plat::RecordingCanvas& Record() const { return record_; }
+  const std::vector<DrawnText>& Texts() const { return texts_; }
 
   int DpiX() const override { return target_.DpiX(); }
   int DpiY() const override { return target_.DpiY(); }
@@ -58,6 +66,8 @@ class TeeCanvas : public plat::Canvas {
     Both([&](Canvas& c) { c.FillRect(r); });
   }
   void TextOut(int x, int y, std::string_view t) override {
+    const plat::Size extent = TextExtent(t);
+    texts_.push_back({std::string(t), {x, y, x + extent.cx, y + extent.cy}});
     Both([&](Canvas& c) { c.TextOut(x, y, t); });
   }
   void TextRect(const plat::Rect& r, int x, int y, std::string_view t) override {
@@ -86,6 +96,7 @@ class TeeCanvas : public plat::Canvas {
 
   plat::Canvas& target_;
   plat::RecordingCanvas record_;
+  std::vector<DrawnText> texts_;
 };
 
 // A printer that prints through another and records each page's drawing.

@@ -237,6 +237,64 @@ TEST(TreePaging, EveryPageOfEveryTreeIsPrintedWithEachRowOnce) {
   EXPECT_EQ(t.client.CurrentPage(), 2) << "and its page";
 }
 
+// ---- Room for the labels ----
+
+// An 800 x 600 window with the label font at 28 hundredths of an inch, 20 pt:
+// 27 pixels high and 13 wide a character here, so " Hook_of_Holland " reaches
+// 221 pixels from its leaf. Beside a tree of four leaves there are 158 pixels
+// left of the plot (the Y-axis title of ten blanks, 108, the hidden scale
+// numbers "-0.50 ", 48, and the gaps) and, with the plot centred, 161 right
+// of it: short labels fit as they always did, long ones need 63 and 60 more,
+// which the plot gives up on the leaves' side only.
+struct LabelRoomCase {
+  const char* name;
+  int type;
+  bool centred;
+  std::vector<std::string> labels;
+  plat::Rect plot;
+};
+
+class TreeLabelRoom : public ::testing::TestWithParam<LabelRoomCase> {};
+
+TEST_P(TreeLabelRoom, EveryLabelLiesWholeBetweenTheMarginsAndFittingOnesMoveNothing) {
+  const LabelRoomCase& c = GetParam();
+  const std::vector<double> levels = c.type == 5 ? std::vector<double>{1, 3, 2} : std::vector<double>{0.9, 0.5, 0.7};
+  TreeOnRecorder t(treetest::ListOf(MakeTree(c.type, {1, 2, 3, 4}, levels, c.labels)));
+  std::get<TbmTextClass>(t.plot.FindStyle(t.client.TextStyle())->Part).Size = 28;
+  t.plot.Parts().CenterPlot = c.centred;
+  t.Draw();
+
+  const auto& parts = t.plot.Parts();
+  EXPECT_EQ(parts.PlotArea.Rect, c.plot);
+  const auto texts = t.DataOps(OpKind::TextOut);
+  ASSERT_EQ(texts.size(), 4u);
+  const int innerLeft = parts.LeftMargin.Rect.right + 1;
+  const int innerRight = parts.RightMargin.Rect.left;  // exclusive
+  for (const CanvasOp& op : texts) {
+    const int left = op.points[0].x;
+    const int right = left + t.canvas.CharWidth(op.font.size) * static_cast<int>(op.text.size());
+    EXPECT_GE(left, innerLeft) << op.text;
+    EXPECT_LE(right, innerRight) << op.text;
+  }
+}
+
+const std::vector<std::string> kShortLabels = {"A", "B", "C", "D"};
+const std::vector<std::string> kLongLabels = {"Hook_of_Holland", "WWWWWWWWWWWWWWW", "Paris", "Rome"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, TreeLabelRoom,
+    ::testing::Values(
+        // Today's layout: short labels change nothing.
+        LabelRoomCase{"ShortLabelsOfADissimilarityTree", 5, true, kShortLabels, {164, 48, 633, 548}},
+        LabelRoomCase{"ShortLabelsOfASimilarityTree", 6, true, kShortLabels, {164, 48, 633, 548}},
+        // The plot gives way by what the longest label lacks.
+        LabelRoomCase{"LongLabelsOfADissimilarityTree", 5, true, kLongLabels, {227, 48, 633, 548}},
+        LabelRoomCase{"LongLabelsOfASimilarityTree", 6, true, kLongLabels, {164, 48, 573, 548}},
+        // Not centred, the plot reaches the right margin but for the labels.
+        LabelRoomCase{"LongLabelsOfADissimilarityTreeNotCentred", 5, false, kLongLabels, {227, 48, 793, 548}},
+        LabelRoomCase{"LongLabelsOfASimilarityTreeNotCentred", 6, false, kLongLabels, {164, 48, 573, 548}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // ---- Reading ----
 
 TEST(TreeReader, ConsensusTreeWithPointerAndLevelColumnLabelsIsReadWhole) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PrintedPages.h"
@@ -15,9 +17,38 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Qmbrun.h"
 
+// The toolkit last: its keyword macros would rename members of the headers above.
+#include <QImage>
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// A saved PNG picture in grey.
+printtest::GreyPicture ReadPng(const fs::path& file) {
+  const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_Grayscale8);
+  printtest::GreyPicture picture;
+  picture.width = image.width();
+  picture.height = image.height();
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    picture.pixels.insert(picture.pixels.end(), row, row + image.width());
+  }
+  return picture;
+}
+
+// The first and the last column of a picture where anything dark is drawn.
+std::pair<int, int> DrawnColumns(const printtest::GreyPicture& picture) {
+  int first = picture.width;
+  int last = -1;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.Dark(x, y)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
 
 TEST(TreeBatch, ListsEveryTreeHeaderAndEndsNormally) {
   const fs::path fixtures = fs::path(MORVA_FIXTURES) / "treeplot";
@@ -81,6 +112,39 @@ TEST(TreeBatch, SavesEveryPageOfATallTree) {
     }
     if (std::string(c.format) == "pdf") {
       EXPECT_EQ(printtest::RenderPdf(folder / c.files[0], 20).size(), 2u) << "a page for each";
+    }
+  }
+}
+
+// Labels of 15 characters, the longest a label may be, wide letters and
+// letters outside ASCII among them, at the leaves of a dissimilarity tree
+// (at the left) and of a similarity tree (at the right), saved as PNG
+// pictures and as a PDF document rendered at 150 dpi: on every page the
+// drawing keeps clear of the margin band at either edge of the page, which
+// labels running off the page cross.
+TEST(TreeBatch, LongLabelsStayWholeOnTheSavedPages) {
+  const fs::path fixtures = fs::path(MORVA_FIXTURES) / "treeplot";
+  for (const char* format : {"png", "pdf"}) {
+    SCOPED_TRACE(format);
+    const fs::path folder = qmbtest::FreshFolder(fs::path("treeplot") / "long-labels" / format);
+    for (const char* name : {"longlabels.qmb", "longlabels.qmx"}) fs::copy_file(fixtures / name, folder / name);
+    const qmbtest::Outcome outcome =
+        qmbtest::Run(folder, std::string("--plots pictures --plot-format ") + format + " longlabels.qmb");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::vector<printtest::GreyPicture> pages;
+    for (const std::string& file : savedplots::SavedFiles(outcome.out)) {
+      if (std::string(format) == "png") {
+        pages.push_back(ReadPng(folder / file));
+      } else {
+        for (printtest::GreyPicture& page : printtest::RenderPdf(folder / file, 150)) pages.push_back(std::move(page));
+      }
+    }
+    ASSERT_EQ(pages.size(), 2u) << "a page for each tree";
+    const int margin = 8;  // 5/100 inch at 150 dpi
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const auto [first, last] = DrawnColumns(pages[i]);
+      EXPECT_GT(first, margin) << "page " << i + 1;
+      EXPECT_LT(last, pages[i].width - 1 - margin) << "page " << i + 1;
     }
   }
 }
