@@ -2,6 +2,7 @@
 
 #include "matrix/Constu.h"
 #include "rtl/Convert.h"
+#include "rtl/TextChars.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ std::string LengthRefusal(std::string_view what) {
 }  // namespace
 
 std::string QuotedWord(std::string_view word) {
-  if (word.size() <= kQuotedLength) return std::string(word);
-  return std::string(word.substr(0, kQuotedLength)) + "...";
+  const std::size_t quoted = rtl::LettersLength(word, kQuotedLength);
+  if (quoted == word.size()) return std::string(word);
+  return std::string(word.substr(0, quoted)) + "...";
 }
 
 void CheckWordLength(std::string_view word, long line) {

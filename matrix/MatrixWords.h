@@ -22,8 +22,8 @@ inline constexpr std::size_t kMatrixWordLimit = 255;
 // a longer one, or an endless input, is refused before it fills the memory.
 inline constexpr std::size_t kMatrixLineLimit = rtl::kTextLineLimit;
 
-// The word as messages quote it: its first 40 characters, and "..." when it
-// is longer.
+// The word as messages quote it: its first 40 letters, and "..." when it is
+// longer.
 std::string QuotedWord(std::string_view word);
 
 // Refuses a word longer than kMatrixWordLimit: E_Morvapc "Word too long to be

@@ -15,7 +15,7 @@ void CheckVectorIndex(std::int32_t i, std::int32_t n, const char* type, const ch
   if (static_cast<std::uint32_t>(i - 1) >= static_cast<std::uint32_t>(n)) VectorIndexError(type, op, i);
 }
 
-// A label as stored: its length in bytes, then up to 15 characters.
+// A label as stored: its length in bytes, then up to 15 letters.
 struct StoredLabel {
   std::uint8_t length = 0;
   char text[Label_mx::MaxBytes] = {};
@@ -109,7 +109,7 @@ void Label_mx::PutLabel(std::int32_t i, std::string_view s) {
   if (!HasStorage()) return;
   Check(i, "PutLabel");
   const std::string_view trimmed = rtl::Trim(s);
-  const std::string_view text = trimmed.substr(0, rtl::CharactersLength(trimmed, MaxLength));
+  const std::string_view text = trimmed.substr(0, rtl::LettersLength(trimmed, MaxLength, MaxBytes));
   StoredLabel label;
   label.length = static_cast<std::uint8_t>(text.size());
   std::memcpy(label.text, text.data(), text.size());

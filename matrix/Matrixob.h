@@ -72,9 +72,11 @@ class Index_mx : public TUtLArray {
 // storage: its width is 3 and each label is the decimal number asked for.
 class Label_mx : public TUtLArray {
  public:
-  // Characters of a label (rtl/TextChars.h), and the bytes they can take in UTF-8.
+  // Letters of a label (rtl/TextChars.h: a letter with its combining marks is
+  // one), and the bytes a stored label holds, as many as its length byte counts:
+  // room for 15 letters of any script, accents and all.
   static constexpr std::size_t MaxLength = 15;
-  static constexpr std::size_t MaxBytes = 4 * MaxLength;
+  static constexpr std::size_t MaxBytes = 255;
   // A stored label: its length in bytes, then its bytes.
   static constexpr std::uint32_t LabelSize = MaxBytes + 1;
 
@@ -87,7 +89,7 @@ class Label_mx : public TUtLArray {
   std::int32_t GetWidth() const { return width_; }
 
   std::string GetLabel(std::int32_t i) const;
-  // Trims blanks, cuts to 15 characters and stores; ignored without storage.
+  // Trims blanks, cuts to 15 letters and stores; ignored without storage.
   void PutLabel(std::int32_t i, std::string_view s);
   // Label k := prefix followed by k, for k = 1 .. n.
   void SetDefaultLabels(std::string_view prefix);

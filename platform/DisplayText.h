@@ -12,7 +12,6 @@
 
 namespace plat {
 
-using rtl::CharacterPrefixLength;
 using rtl::IsUtf8;
 
 // The text as shown, in UTF-8 and in UTF-16.

@@ -104,9 +104,9 @@ class Edit : public Control, public KeyHooks {
   void SetText(const std::string& text);
   std::string Caption() const override { return Text(); }
   void SetCaption(const std::string& caption) override { SetText(caption); }
-  // The longest text that can be typed or pasted, in characters (a new edit
-  // takes 32767); 0 lets nothing be typed. What goes beyond it is cut, never
-  // inside a character.
+  // The longest text that can be typed or pasted, in letters (a letter with
+  // its combining marks is one; a new edit takes 32767); 0 lets nothing be
+  // typed. What goes beyond it is cut, never inside a letter.
   void SetMaxLength(int length);
   // The longest text in bytes of UTF-8 (the room of the data it goes to;
   // none by default), kept as the length is.

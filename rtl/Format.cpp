@@ -298,7 +298,7 @@ class Formatter {
         if (a.kind() != K::Text) Fail();
         {
           std::string_view t = a.AsText();
-          if (precision >= 0) t = t.substr(0, CharactersLength(t, static_cast<size_t>(precision)));
+          if (precision >= 0) t = t.substr(0, LettersLength(t, static_cast<size_t>(precision)));
           out_.append(t);
         }
         return;

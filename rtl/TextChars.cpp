@@ -102,27 +102,6 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-std::size_t CharacterPrefixLength(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text.size();
-  if (!IsUtf8(text)) return maxBytes;
-  std::size_t end = 0;
-  char32_t u;
-  while (true) {
-    const std::size_t length = Utf8SequenceAt(text, end, u);
-    if (end + length > maxBytes) return end;
-    end += length;
-  }
-}
-
-std::size_t CharactersLength(std::string_view text, std::size_t count) {
-  if (count >= text.size()) return text.size();
-  if (!IsUtf8(text)) return count;
-  std::size_t end = 0;
-  char32_t u;
-  for (std::size_t k = 0; k < count && end < text.size(); ++k) end += Utf8SequenceAt(text, end, u);
-  return end;
-}
-
 namespace {
 
 // Whether the UTF-8 character at byte offset `at` is a combining mark, which
@@ -153,6 +132,53 @@ std::vector<TCaretStep> CaretSteps(std::string_view text) {
     at += steps.back().length;
   }
   return steps;
+}
+
+std::size_t LetterCount(std::string_view text) {
+  if (!IsUtf8(text)) return text.size();
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at += StepAt(text, at).length) ++count;
+  return count;
+}
+
+std::size_t LettersLength(std::string_view text, std::size_t letters, std::size_t maxBytes) {
+  // A letter takes a byte at least: a text of no more bytes than either limit fits whole.
+  if (text.size() <= std::min(letters, maxBytes)) return text.size();
+  if (!IsUtf8(text)) return std::min({letters, maxBytes, text.size()});
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < letters && end < text.size(); ++k) {
+    const std::size_t next = end + StepAt(text, end).length;
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return end;
+}
+
+std::optional<std::size_t> FittingInsertLength(std::string_view text, std::size_t from, std::size_t to,
+                                               std::size_t letters, std::size_t maxBytes) {
+  const std::string_view put = text.substr(from, to - from);
+  // Whether the text fits with the first `kept` bytes of what was put in.
+  auto fits = [&](std::size_t kept) {
+    std::string whole(text.substr(0, from));
+    whole.append(put.substr(0, kept)).append(text.substr(to));
+    return whole.size() <= maxBytes && LetterCount(whole) <= letters;
+  };
+  if (fits(put.size())) return put.size();
+  if (!fits(0)) return std::nullopt;
+  // The ends of the letters put in, searched for the last that fits: fewer
+  // letters never take more room.
+  std::vector<std::size_t> ends;
+  if (IsUtf8(text)) {
+    for (const TCaretStep& step : CaretSteps(put)) ends.push_back(step.offset + step.length);
+  } else {
+    for (std::size_t end = 1; end <= put.size(); ++end) ends.push_back(end);
+  }
+  std::size_t fitting = 0, failing = ends.size();  // counts of letters kept
+  while (failing - fitting > 1) {
+    const std::size_t middle = fitting + (failing - fitting) / 2;
+    (fits(ends[middle - 1]) ? fitting : failing) = middle;
+  }
+  return fitting == 0 ? 0 : ends[fitting - 1];
 }
 
 std::size_t NextCharacter(std::string_view text, std::size_t at) {

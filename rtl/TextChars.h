@@ -1,12 +1,13 @@
 #pragma once
 // Characters of text kept as bytes: text that is valid UTF-8 is read as UTF-8,
 // any other text as Windows-1252, where every byte is a character. Widths,
-// cuts and caret steps count these characters, so an accented letter is one
+// caret steps and cuts go by these characters, so an accented letter is one
 // column wherever it came from and is never split.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +23,9 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& u);
 // True when the bytes are valid UTF-8. Plain ASCII is valid UTF-8.
 bool IsUtf8(std::string_view text);
 
-// The number of characters of the text.
+// The number of characters (code points) of the text: positions in an edit
+// count these.
 std::size_t CharacterCount(std::string_view text);
-
-// The length in bytes of the longest start of `text` of at most `maxBytes`
-// bytes that ends between two characters.
-std::size_t CharacterPrefixLength(std::string_view text, std::size_t maxBytes);
-
-// The length in bytes of the first `count` characters of `text` (all of it
-// when it has fewer).
-std::size_t CharactersLength(std::string_view text, std::size_t count);
 
 // The columns a character takes on a fixed-pitch grid: two for a wide one
 // (the ideographs, syllables and full-width forms of East Asian scripts, and
@@ -77,6 +71,27 @@ TCaretStep Utf8StepAt(const ByteAt& byteAt, std::size_t length, std::size_t at) 
 
 // The steps of `text`, in order.
 std::vector<TCaretStep> CaretSteps(std::string_view text);
+
+// Cuts and limits of text count letters: a letter is a caret step, a
+// character with the combining marks after it, so that "u" + U+0308 is one
+// letter, as "ü" is. A cut keeps the first letters of a text whole: it never
+// parts a mark from its letter, nor splits a UTF-8 sequence. In a
+// Windows-1252 text every byte is a letter.
+
+// The number of letters of the text.
+std::size_t LetterCount(std::string_view text);
+
+// The length in bytes of the first `letters` letters of `text` (all of it
+// when it has fewer), or of fewer letters, as many as fit in `maxBytes`.
+std::size_t LettersLength(std::string_view text, std::size_t letters, std::size_t maxBytes = SIZE_MAX);
+
+// What stays of the text put in at bytes `from` to `to` of `text` (typed or
+// pasted) when the whole may hold `letters` letters and `maxBytes` bytes: the
+// length in bytes of the longest start of it that ends between two of its own
+// letters (a mark put in alone is one of them, and goes alone); nothing when
+// the text around it does not fit either.
+std::optional<std::size_t> FittingInsertLength(std::string_view text, std::size_t from, std::size_t to,
+                                               std::size_t letters, std::size_t maxBytes);
 
 // The byte offset of the step after the one at `at` (at most the size), and
 // of the one before `at` (at least 0); `at` is a byte offset between two

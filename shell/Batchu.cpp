@@ -81,9 +81,10 @@ std::vector<std::string> SplitParameterWords(std::string_view text) {
   return words;
 }
 
-// Limits count characters: a letter of UTF-8 is one, whatever its bytes.
+// Limits count letters, as the dialog's cells do: a letter of UTF-8 is one,
+// whatever its bytes, and so is a letter with its combining marks.
 void CheckLength(const std::string& param, const std::string& arg, size_t limit) {
-  if (rtl::CharacterCount(arg) > limit) {
+  if (rtl::LetterCount(arg) > limit) {
     throw E_Morvapc(rtl::Format("Argument for %s is longer than %d characters:\n%s", param, limit, arg));
   }
 }

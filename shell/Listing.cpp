@@ -32,13 +32,26 @@ void ForEachLine(std::string_view text, Visit visit) {
   }
 }
 
+// The length of the longest start of a UTF-8 text of at most `room` bytes
+// that ends between two characters, its first character at least.
+size_t CharactersWithin(std::string_view text, size_t room) {
+  size_t end = 0;
+  for (const rtl::TCharacter& c : rtl::Characters(text)) {
+    if (end > 0 && c.offset + c.length > room) break;
+    end = c.offset + c.length;
+  }
+  return end;
+}
+
 // The paragraphs a line makes: a line longer than a paragraph may be goes on
-// in the next, cut between two letters.
+// in the next, cut between two letters; a letter longer than a paragraph (a
+// character under thousands of marks) is cut between its characters.
 template <class Add>
 void ForEachPiece(std::string_view line, std::int32_t limit, Add add) {
+  const auto room = static_cast<size_t>(limit);
   do {
-    size_t piece = rtl::CharacterPrefixLength(line, static_cast<size_t>(limit));
-    if (piece == 0 && !line.empty()) piece = rtl::NextCharacter(line, 0);  // a letter longer than the limit
+    size_t piece = rtl::LettersLength(line, SIZE_MAX, room);
+    if (piece == 0 && !line.empty()) piece = CharactersWithin(line, room);
     add(line.substr(0, piece));
     line.remove_prefix(piece);
   } while (!line.empty());
@@ -310,7 +323,7 @@ std::vector<std::string> TListingModel::PrintCurrentSectionLines(std::int32_t in
 std::string SectionNameOfLine(std::string_view line) {
   if (line.empty()) return "?";
   const size_t colon = line.find(':');
-  return std::string(colon == std::string_view::npos ? line.substr(0, rtl::CharactersLength(line, 6))
+  return std::string(colon == std::string_view::npos ? line.substr(0, rtl::LettersLength(line, 6))
                                                      : line.substr(0, colon));
 }
 

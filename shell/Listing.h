@@ -196,7 +196,7 @@ class TListingModel {
 std::int32_t TabRowsFor(std::int32_t pages);
 
 // The section name that a listing file's line gives the section it starts:
-// the text before the first ':', else its first 6 characters, "?" when empty.
+// the text before the first ':', else its first 6 letters, "?" when empty.
 std::string SectionNameOfLine(std::string_view line);
 
 // A date and time as "m/d/yyyy" and "hh:nn:ss".

@@ -289,7 +289,7 @@ void EntryFieldModel::SetValueText(std::string_view text) {
   const TPictureDataType t = DataType();
   if (t == pftString) {
     std::vector<std::uint8_t> value(std::max<std::size_t>(GetDataSize(), kBufferSize));
-    std::copy_n(text.begin(), rtl::CharacterPrefixLength(text, value.size() - 1), value.begin());
+    std::copy_n(text.begin(), rtl::LettersLength(text, SIZE_MAX, value.size() - 1), value.begin());
     SetValue(value);
     return;
   }
@@ -368,7 +368,7 @@ void EntryFieldModel::SetText(std::string_view text) { SetTextRaw(std::string(te
 
 std::size_t EntryFieldModel::FittingLength(std::string_view text) const {
   const auto room = static_cast<std::size_t>(std::max(maxLength_, 0));
-  return kind_ == TFieldKind::Simple ? rtl::CharactersLength(text, room) : rtl::CharacterPrefixLength(text, room);
+  return kind_ == TFieldKind::Simple ? rtl::LettersLength(text, room) : rtl::LettersLength(text, SIZE_MAX, room);
 }
 
 void EntryFieldModel::SetTextRaw(std::string text) {

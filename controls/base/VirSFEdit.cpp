@@ -22,8 +22,8 @@ int CharacterAfter(const std::string& text, int caret) {
 }
 
 // The number of characters of a text: MaxLength counts these, whatever bytes
-// a letter of UTF-8 takes.
-int Characters(std::string_view text) { return static_cast<int>(rtl::CharacterCount(text)); }
+// a letter of UTF-8 takes, a letter with its combining marks as one.
+int Characters(std::string_view text) { return static_cast<int>(rtl::LetterCount(text)); }
 
 // Drops whole characters from the end of `text`, none before the byte `keep`,
 // while it has more than `size` characters: a full field in insert mode makes

@@ -190,7 +190,7 @@ void SimpleFieldModel::TransferValueOut(std::span<std::uint8_t> data) {
   if (DataType() == pftString) {
     const std::string& text = GetText();
     std::fill(data.begin(), data.end(), 0);
-    std::copy_n(text.begin(), rtl::CharacterPrefixLength(text, data.size() - 1), data.begin());
+    std::copy_n(text.begin(), rtl::LettersLength(text, SIZE_MAX, data.size() - 1), data.begin());
     return;
   }
   StoreFieldValue(DataType(), ReadValue(), data);
@@ -240,10 +240,10 @@ std::string SimpleFieldModel::GetDisplayString() const {
   if (display.empty()) return display;
   if (Option(TEntryOption::Uninitialized) && !IsFocused()) return std::string(display.size(), ' ');
   if (Option(TEntryOption::PasswordMode)) display.assign(display.size(), PasswordChar());
-  // Padded up to MaxLength characters, a letter of UTF-8 being one.
+  // Padded up to MaxLength characters, a letter of UTF-8 (with its marks) being one.
   const auto length = static_cast<std::size_t>(MaxLength());
-  if (PadChar() != ' ' && rtl::CharacterCount(display) < length)
-    display.append(length - rtl::CharacterCount(display), PadChar());
+  if (PadChar() != ' ' && rtl::LetterCount(display) < length)
+    display.append(length - rtl::LetterCount(display), PadChar());
   return display;
 }
 

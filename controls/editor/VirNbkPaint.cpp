@@ -3,11 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/TextChars.h"
+
 namespace {
 
 using plat::Point;
 using plat::Rect;
 
+// A title's letters drawn at most.
 constexpr std::size_t kMaxTitle = 255;
 // Turned fonts write downwards, the tops of the letters to the right.
 constexpr int kDownwards = 2700;
@@ -299,7 +302,7 @@ void TNbkPainter::SetTextInk(plat::Color color, bool opaque) {
 // Shadowed and disabled titles take two passes: the first opaque, the second
 // transparent and moved up and to the left.
 void TNbkPainter::DrawTopTitle(const std::string& title, bool enabled, const Rect& tr) {
-  const std::string shown = title.substr(0, kMaxTitle);
+  const std::string shown = title.substr(0, rtl::LettersLength(title, kMaxTitle));
   const plat::Color titleColor = canvas_.GetFont().color;
   const Rect moved{tr.left - 2, tr.top - 1, tr.right - 2, tr.bottom - 1};
   if (enabled && !nb_.ShadowedText()) {

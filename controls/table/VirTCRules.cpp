@@ -22,8 +22,8 @@ int TextByteRoom(bool zeroTerminated, const TVirCellData& data) {
 }
 
 std::string_view FittingText(std::string_view text, int limit, int room) {
-  const std::size_t bytes = rtl::CharactersLength(text, static_cast<std::size_t>(std::max(limit, 0)));
-  return text.substr(0, rtl::CharacterPrefixLength(text, std::min(bytes, static_cast<std::size_t>(std::max(room, 0)))));
+  return text.substr(0, rtl::LettersLength(text, static_cast<std::size_t>(std::max(limit, 0)),
+                                           static_cast<std::size_t>(std::max(room, 0))));
 }
 
 std::string EditedText(std::string_view given, std::string_view edited) {

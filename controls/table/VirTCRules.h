@@ -18,10 +18,11 @@
 // The most characters a length-prefixed string holds.
 constexpr int kShortStringMax = 255;
 
-// Texts count characters: a letter of UTF-8 is one, whatever its bytes, and
-// a text is never cut inside one (rtl/TextChars.h).
+// Texts count letters: a letter of UTF-8 is one, whatever its bytes, and so is
+// a letter with its combining marks; a text is never cut inside one
+// (rtl/TextChars.h).
 
-// How many characters a text cell lets the user type: what will be saved.
+// How many letters a text cell lets the user type: what will be saved.
 // `maxLength` (0 lets nothing be typed), at most 255 for length-prefixed data;
 // zero-terminated data also keeps room for its terminator within the data.
 int TextTypingLimit(int maxLength, bool zeroTerminated, const TVirCellData& data);
@@ -30,7 +31,7 @@ int TextTypingLimit(int maxLength, bool zeroTerminated, const TVirCellData& data
 // byte, or all but the terminator; any number without data.
 int TextByteRoom(bool zeroTerminated, const TVirCellData& data);
 
-// The longest start of `text` of at most `limit` characters and `room` bytes.
+// The longest start of `text` of at most `limit` letters and `room` bytes.
 std::string_view FittingText(std::string_view text, int limit, int room);
 
 // The text an edit gives back (UTF-8, as the platform's edit holds it) in the
@@ -40,7 +41,7 @@ std::string_view FittingText(std::string_view text, int limit, int room);
 // every letter now in it, else in UTF-8.
 std::string EditedText(std::string_view given, std::string_view edited);
 
-// Writes a text into a cell's data, cut to `limit` characters and to the data:
+// Writes a text into a cell's data, cut to `limit` letters and to the data:
 // a length byte and the characters, or the characters and a terminating zero.
 void StoreCellText(TVirCellData data, std::string_view text, int limit, bool zeroTerminated);
 

@@ -5,9 +5,12 @@
 #include "platform/Resources.h"
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
+#include "rtl/TextChars.h"
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -264,16 +267,18 @@ int SelectionEnd(const QLineEdit* edit) {
   return CharactersBefore(edit, edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());
 }
 
-// The longest text of an edit, in characters and in bytes of UTF-8 (the
-// room of the data it goes to). What typing or a paste brings beyond that
-// is dropped, whole characters from the end of what was put in, as the
-// toolkit's own length limit (which counts units, and could split a
-// character) would drop it.
+// The longest text of an edit, in letters (a letter with its combining marks
+// is one, rtl/TextChars.h) and in bytes of UTF-8 (the room of the data it goes
+// to). What typing or a paste brings beyond that is dropped, whole letters of
+// it from its end, as the toolkit's own length limit (which counts units, and
+// could split a letter) would drop it: a mark typed onto a letter is dropped
+// alone, a letter pasted with its marks goes whole.
 class TextLimit : public QValidator {
  public:
-  explicit TextLimit(QLineEdit* edit) : QValidator(edit) {
+  explicit TextLimit(QLineEdit* edit) : QValidator(edit), before_(edit->text()) {
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(this);
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
   }
   static TextLimit& Of(QLineEdit* edit) {
     auto* limit = dynamic_cast<TextLimit*>(const_cast<QValidator*>(edit->validator()));
@@ -286,29 +291,54 @@ class TextLimit : public QValidator {
   std::function<void()> cut;
 
   State validate(QString& input, int& pos) const override {
-    qsizetype count = 0, size = 0;
-    for (const char32_t u : input.toUcs4()) {
-      ++count;
-      size += Utf8Size(u);
+    const std::string text = input.toStdString();
+    const auto letters = static_cast<std::size_t>(std::max(characters, 0));
+    const auto room = static_cast<std::size_t>(std::max(bytes, 0));
+    // What the change put in ends at the caret and starts where the text
+    // before it stops being the same.
+    std::size_t from = Utf8Length(input, std::min<qsizetype>(SharedStart(before_, input), pos));
+    const std::size_t to = Utf8Length(input, pos);
+    std::optional<std::size_t> kept = rtl::FittingInsertLength(text, from, to, letters, room);
+    // A text over its limit without the change (a limit made smaller than the
+    // text) loses the letters before the caret too.
+    if (!kept) {
+      from = 0;
+      kept = rtl::FittingInsertLength(text, from, to, letters, room);
     }
-    if ((count > characters || size > bytes) && cut) QTimer::singleShot(0, parent(), cut);
-    qsizetype end = pos;
-    qsizetype from = end;
-    while ((count > characters || size > bytes) && from > 0) {
-      const bool pair = from > 1 && input[from - 1].isLowSurrogate() && input[from - 2].isHighSurrogate();
-      const qsizetype start = from - (pair ? 2 : 1);
-      --count;
-      size -= Utf8Size(pair ? QChar::surrogateToUcs4(input[start], input[start + 1]) : input[start].unicode());
-      from = start;
-    }
-    if (count > characters || size > bytes) return Invalid;
-    input.remove(from, end - from);
-    pos = static_cast<int>(from);
+    if (!kept) return Invalid;
+    if (from + *kept == to) return Acceptable;
+    if (cut) QTimer::singleShot(0, parent(), cut);
+    const qsizetype end = UnitsOfUtf8(input, from + *kept);
+    input.remove(end, pos - end);
+    pos = static_cast<int>(end);
     return Acceptable;
   }
 
  private:
   static int Utf8Size(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
+  static bool PairAt(const QString& text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+  }
+  // The units two texts start with alike, never half of a pair.
+  static qsizetype SharedStart(const QString& a, const QString& b) {
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return at > 0 && at < b.size() && b[at].isLowSurrogate() ? at - 1 : at;
+  }
+  // The bytes of UTF-8 that the first `units` units of the text take.
+  static std::size_t Utf8Length(const QString& text, qsizetype units) {
+    return static_cast<std::size_t>(QStringView(text).left(units).toUtf8().size());
+  }
+  // The units that the first `size` bytes of the text's UTF-8 take.
+  static qsizetype UnitsOfUtf8(const QString& text, std::size_t size) {
+    qsizetype at = 0;
+    for (std::size_t taken = 0; at < text.size() && taken < size; at += PairAt(text, at) ? 2 : 1) {
+      taken += PairAt(text, at) ? 4 : static_cast<std::size_t>(Utf8Size(text[at].unicode()));
+    }
+    return at;
+  }
+
+  QString before_;  // the text as it stood before the change being validated
 };
 
 // The edit's limits, which tell it when they cut what came.

@@ -73,7 +73,7 @@ void SetShortText(std::vector<std::uint8_t>& data, const std::string& text) {
 }
 
 std::string TextCellFull(int row, const std::string& text) {
-  const auto letters = static_cast<int>(rtl::CharacterCount(text));
+  const auto letters = static_cast<int>(rtl::LetterCount(text));
   if (letters <= kTextCellLength) {
     return rtl::Format(" Field in row %d takes at most %d characters", row, kTextCellLength);
   }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The analysis program on a virtual X display, driven by real key presses, a
 # click and the real clipboard (filled and read with xclip):
-#  - "a" and 25 "ł" typed into CONFIG's Editor cell are kept whole: the
-#    listing shows them, and morva.ini holds them as valid UTF-8;
+#  - "a", 5 "ł" and 20 "ü" typed as "u" and a combining diaeresis into
+#    CONFIG's Editor cell (26 letters of its 40, but 46 characters and 71
+#    bytes) are kept whole: the listing shows them, and morva.ini holds them as
+#    valid UTF-8;
 #  - "łódź" pasted into the listing by Ctrl+V and by Edit > Paste arrives
 #    whole;
 #  - in the Indent prompt, whose text is selected, a paste of "1.5" is
@@ -18,7 +20,7 @@ bell_tool=$(realpath "$2")
 source "$(dirname "$0")/clipboard.sh"
 source "$(dirname "$0")/bells.sh"
 
-letters="a$(printf 'ł%.0s' {1..25})"
+letters="a$(printf 'ł%.0s' {1..5})$(printf 'u\xcc\x88%.0s' {1..20})"
 ini="$XDG_CONFIG_HOME/morva/morva.ini"
 
 # The windows a program shows, its open menus among them.

@@ -2,9 +2,12 @@
 # The analysis program on a virtual X display, driven by real keys, clicks and
 # the clipboard (read with xclip). A batch runs OUTPUT on "łódź.qmx", whose
 # labels and first comment are Windows-1252 and whose other comments are
-# UTF-8: a town, two emoji before letters, and 20,000 "ł". In the listing:
-#  - Select all and Copy give every line as it is shown, both kinds, and the
-#    20,000 letters whole over two lines (a line holds 32,767 bytes);
+# UTF-8: a town, two emoji before letters, 20,000 "ł", and 16,382 "ł" before a
+# "ü" written as "u" and a combining diaeresis. In the listing:
+#  - Select all and Copy give every line as it is shown, both kinds, the
+#    20,000 letters whole over two lines (a line holds 32,767 bytes), and the
+#    line whose 32,767th byte is the "u" cut before the "ü", never between its
+#    "u" and its diaeresis;
 #  - Delete at the end of the Windows-1252 comment joins the UTF-8 one after
 #    it; the joined line cut and pasted back stays as it was;
 #  - the letters after the emoji stand in their columns: the emoji replaced
@@ -31,9 +34,10 @@ mkdir -p "$pictures"
 # letters N: N times "ł" (counted so in any locale).
 letters() { printf 'ł%.0s' $(seq "$1"); }
 many=$(letters 20000)
+across="$(letters 16382)u"$'\xcc\x88'"ł"
 emoji_line=' 😀😀abcdef'
-printf '"K\xf6ln\r\n"Miasto: łódź\r\n"%s\r\n"%s\r\n1 2B 2L 0\r\na b\r\nK\xf6ln 1 2\r\nZ\xfcrich 3 4\r\n' \
-  "${emoji_line# }" "$many" >"$work/łódź.qmx"
+printf '"K\xf6ln\r\n"Miasto: łódź\r\n"%s\r\n"%s\r\n"%s\r\n1 2B 2L 0\r\na b\r\nK\xf6ln 1 2\r\nZ\xfcrich 3 4\r\n' \
+  "${emoji_line# }" "$many" "$across" >"$work/łódź.qmx"
 printf '*OUTPUT O=łódź.qmx\r\n' >"$work/run.qmb"
 # A listing saved from a run on Windows-1252 labels alone.
 printf 'Output: Morvapc 2.02c\r\n   K\xf6ln  |   1.0000\r\n  Z\xfcrich  |   3.0000\r\n' >"$work/old.txt"
@@ -121,7 +125,14 @@ else
   [ "$(clipboard | sed -n "$((long + 1))p")" = "$(letters 3617)" ] ||
     failed_part "the 3,617 letters after them are not the next line"
 fi
-echo "the copy holds both kinds of line and the 20,000 letters whole"
+before_u=$(line_number " $(letters 16382)")
+if [ -z "$before_u" ]; then
+  failed_part "the copy lacks the 16,382 letters before the ü on a line of their own"
+else
+  [ "$(clipboard | sed -n "$((before_u + 1))p")" = $'u\xcc\x88ł' ] ||
+    failed_part "the line after them is not ü and ł: $(clipboard | sed -n "$((before_u + 1))p" | od -c | head -2)"
+fi
+echo "the copy holds both kinds of line, the 20,000 letters whole, and the ü whole on the line after a cut"
 
 # ---- Delete at the end of " Köln" joins " Miasto: łódź"; the joined line cut and pasted back.
 koln=$(line_number ' Köln')

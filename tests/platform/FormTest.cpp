@@ -9,6 +9,7 @@
 #include "platform/TextMetrics.h"
 #include "platform/qt/Peer.h"
 #include "rtl/Exception.h"
+#include "rtl/TextChars.h"
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/support/GenerousWait.h"
 
@@ -198,6 +199,45 @@ TEST_F(FormTest, AnEditsLimitsAndPositionsCountCharacters) {
   EXPECT_EQ(edit.SelStart(), 1);
   EXPECT_EQ(edit.SelEnd(), 2);
   EXPECT_EQ(qobject_cast<QLineEdit*>(edit.Peer().widget.data())->selectedText().toStdString(), leaf);
+}
+
+// An edit's limits count letters: a character with the combining marks after
+// it is one. What goes beyond them is dropped in whole letters of what was
+// put in: a pasted letter with its mark, a mark typed onto a letter alone.
+TEST_F(FormTest, AnEditsLimitsCountALetterWithItsMarksAsOne) {
+  const std::string mark = "\xCC\x88", u = "u" + mark;  // "ü" as u and a combining diaeresis
+  const struct {
+    const char* name;
+    std::string text;  // in the edit, the caret at its end
+    int letters, bytes;
+    std::string typed, pasted;
+    std::string result;
+  } cases[] = {
+      {"typed letters with marks count one each", "", 3, 100, u + u + u + "x", "", u + u + u},
+      {"a mark typed onto the last letter", "abu", 3, 100, mark, "", "abu" + mark},
+      {"a paste cut between whole letters", "", 2, 100, "", u + u + u, u + u},
+      {"a mark beyond the room in bytes goes alone", "abu", 10, 4, mark, "", "abu"},
+      {"a letter beyond the room in bytes goes with its mark", "ab", 10, 4, "", u, "ab"},
+  };
+  auto& form = ShowSample();
+  Edit& edit = *form.edit;
+  edit.SetFocus();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit.SetMaxLength(100);
+    edit.SetMaxBytes(100);
+    edit.SetText(c.text);
+    edit.SetSelection(static_cast<int>(rtl::CharacterCount(c.text)), static_cast<int>(rtl::CharacterCount(c.text)));
+    edit.SetMaxLength(c.letters);
+    edit.SetMaxBytes(c.bytes);
+    input::TypeText(edit, c.typed);
+    if (!c.pasted.empty()) {
+      QApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+      input::PressKey(edit, 'V', ssCtrl);
+    }
+    input::Flush();
+    EXPECT_EQ(edit.Text(), c.result);
+  }
 }
 
 TEST_F(FormTest, ChoiceControlsFollowKeysAndClicks) {

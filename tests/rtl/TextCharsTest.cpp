@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,37 +20,72 @@ const std::string kEuro = "\xE2\x82\xAC";       // €, three bytes
 const std::string kHerb = "\xF0\x9F\x8C\xBF";   // a four-byte character
 const std::string kIdeograph = "\xE4\xB8\xAD";  // a Chinese ideograph, two columns
 const std::string kSmile = "\xF0\x9F\x98\x80";  // an emoji, two columns
+const std::string kDiaeresis = "\xCC\x88";      // a combining diaeresis, drawn on the letter before it
+const std::string kU = "u" + kDiaeresis;        // "ü" decomposed
 
-TEST(TextCharsTest, CountsCutsAndStepsByCharacters) {
+// Cuts keep whole letters: a letter is a character with the combining marks
+// after it, as a caret step is.
+TEST(TextCharsTest, CountsCutsAndStepsByCharactersAndLetters) {
   const struct {
     const char* name;
     std::string text;
     std::size_t characters;
-    std::size_t firstThree;  // bytes of the first three characters
+    std::size_t letters;
+    std::size_t firstThree;  // bytes of the first three letters
     std::size_t prefix14;    // the longest start of at most 14 bytes
-    std::size_t afterFirst;  // where the second character starts
-    std::size_t beforeEnd;   // where the last character starts
+    std::size_t afterFirst;  // where the second letter starts
+    std::size_t beforeEnd;   // where the last letter starts
   } cases[] = {
-      {"ASCII", "Homo sapiens", 12, 3, 12, 1, 11},
-      {"two-byte letters", "Z" + kE + kE + "rich", 7, 5, 9, 1, 8},
-      {"a letter first", kE + "t" + kE, 3, 5, 5, 2, 3},
-      {"three- and four-byte characters", kEuro + kHerb + "ab", 4, 8, 9, 3, 8},
-      {"a four-byte character across 14 bytes", "Abcdefghijklm" + kHerb, 14, 3, 13, 1, 13},
-      {"Windows-1252: a byte a character", "Z\xFC\xFCrich", 7, 3, 7, 1, 6},
+      {"ASCII", "Homo sapiens", 12, 12, 3, 12, 1, 11},
+      {"two-byte letters", "Z" + kE + kE + "rich", 7, 7, 5, 9, 1, 8},
+      {"a letter first", kE + "t" + kE, 3, 3, 5, 5, 2, 3},
+      {"three- and four-byte characters", kEuro + kHerb + "ab", 4, 4, 8, 9, 3, 8},
+      {"a four-byte character across 14 bytes", "Abcdefghijklm" + kHerb, 14, 14, 3, 13, 1, 13},
+      {"a letter and its accent are one", kU + kU + kU + "x", 7, 4, 9, 10, 3, 9},
+      {"several marks on a letter across 14 bytes", "abcdefghijkl" + kU + "\xCC\x81", 15, 13, 3, 12, 1, 12},
+      {"a mark with no letter before it", kDiaeresis + "ab", 3, 3, 4, 4, 2, 3},
+      {"Windows-1252: a byte a character", "Z\xFC\xFCrich", 7, 7, 3, 7, 1, 6},
       {"a stray continuation byte makes it Windows-1252",
        "ab\xA9"
        "cd",
-       5, 3, 5, 1, 4},
-      {"a cut UTF-8 sequence makes it Windows-1252", "ab\xC3", 3, 3, 3, 1, 2},
-      {"empty", "", 0, 0, 0, 1, 0},
+       5, 5, 3, 5, 1, 4},
+      {"a cut UTF-8 sequence makes it Windows-1252", "ab\xC3", 3, 3, 3, 3, 1, 2},
+      {"empty", "", 0, 0, 0, 0, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CharacterCount(c.text), c.characters);
-    EXPECT_EQ(CharactersLength(c.text, 3), c.firstThree);
-    EXPECT_EQ(CharacterPrefixLength(c.text, 14), c.prefix14);
+    EXPECT_EQ(LetterCount(c.text), c.letters);
+    EXPECT_EQ(LettersLength(c.text, 3), c.firstThree);
+    EXPECT_EQ(LettersLength(c.text, SIZE_MAX, 14), c.prefix14);
     EXPECT_EQ(NextCharacter(c.text, 0), c.afterFirst);
     EXPECT_EQ(PreviousCharacter(c.text, c.text.size()), c.beforeEnd);
+  }
+}
+
+// What typing or a paste keeps within an edit's limits: whole letters of what
+// was put in, from its start.
+TEST(TextCharsTest, AnInsertionKeepsTheWholeLettersThatFit) {
+  const struct {
+    const char* name;
+    std::string before, put, after;
+    std::size_t letters, bytes;
+    std::optional<std::size_t> kept;  // bytes of `put`
+  } cases[] = {
+      {"typed within the limit", "ab", "c", "", 3, 99, 1},
+      {"a letter beyond the limit", "abc", "d", "", 3, 99, 0},
+      {"a mark typed onto the last letter", "abu", kDiaeresis, "", 3, 99, 2},
+      {"a paste cut between its letters", "", kU + kU + kU, "", 2, 99, 6},
+      {"a mark beyond the room goes alone", "abu", kDiaeresis, "", 9, 4, 0},
+      {"a letter beyond the room goes with its mark", "ab", kU, "", 9, 4, 0},
+      {"a mark after the paste joins its last letter", "a", "xy", kDiaeresis, 2, 99, 1},
+      {"Windows-1252: a byte a letter", "\xFC\xFC", "\xFC\xFC", "", 3, 99, 1},
+      {"a text over its limit without the change", "abcd", "e", "", 3, 99, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.before + c.put + c.after;
+    EXPECT_EQ(FittingInsertLength(text, c.before.size(), c.before.size() + c.put.size(), c.letters, c.bytes), c.kept);
   }
 }
 
@@ -123,6 +159,7 @@ TEST(TextCharsTest, FormatWidthsCountDisplayColumnsAndLengthsCountCharacters) {
       {"right-aligned letter", "[%8s]", "Z" + kE + "rich", "[  Z" + kE + "rich]"},
       {"left-aligned letter", "[%-8s]", "Z" + kE + "rich", "[Z" + kE + "rich  ]"},
       {"cut by characters", "[%.2s]", kE + kEuro + "x", "[" + kE + kEuro + "]"},
+      {"cut by letters, each with its accent", "[%.2s]", kU + kU + "x", "[" + kU + kU + "]"},
       {"cut by characters, padded by columns", "[%6.2s]", kHerb + kHerb + kHerb, "[  " + kHerb + kHerb + "]"},
       {"an ideograph takes two columns", "[%-5s]", kIdeograph + "a", "[" + kIdeograph + "a  ]"},
       {"a control byte takes the columns of its \\xHH", "[%6s]", "a\x1B", "[ a\x1B]"},

@@ -145,10 +145,12 @@ TEST_F(BatchTest, ArgumentsByType) {
   EXPECT_EQ(FakeLog(), expected) << "texts and file names keep their case, both O records take the name";
 }
 
-// A text of 50 letters and a file name of 128 are within their limits, however many bytes they take.
+// A text of 50 letters and a file name of 128 are within their limits, however many bytes they take,
+// and a letter written with a combining mark is one.
 TEST_F(BatchTest, LimitsCountLettersNotBytes) {
   std::string text, name;
-  for (int i = 0; i < 50; ++i) text += "\xC5\x82";
+  for (int i = 0; i < 25; ++i) text += "\xC5\x82";
+  for (int i = 0; i < 25; ++i) text += "u\xCC\x88";
   for (int i = 0; i < 124; ++i) name += "\xC3\xB3";
   name += ".qmx";
   ASSERT_EQ(Run({("*SAHN T=" + text + " I=" + name).c_str()}), TBatchEnd::Completed);

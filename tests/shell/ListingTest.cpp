@@ -59,7 +59,8 @@ std::string Repeated(const std::string& letter, std::size_t count) {
 }
 
 // A paragraph holds 32,767 bytes: a longer line goes on in the next one, cut
-// between two letters (16,383 two-byte letters fill 32,766 bytes).
+// between two letters (16,383 two-byte letters fill 32,766 bytes), and a
+// letter longer than that between two of its characters.
 TEST(Listing, LineBreaksAndOverlongLinesMakeMoreParagraphs) {
   TListingModel listing = FixedListing();
   listing.NewSection("X");
@@ -68,7 +69,9 @@ TEST(Listing, LineBreaksAndOverlongLinesMakeMoreParagraphs) {
   listing.WriteLine("a\rb");
   listing.WriteLine(std::string(32767 + 5, 'x'));
   listing.WriteLine(Repeated(kL, 20000));
-  listing.WriteLine(std::string(20000, '\xE9'));  // Windows-1252, twice as long in UTF-8
+  listing.WriteLine(std::string(20000, '\xE9'));    // Windows-1252, twice as long in UTF-8
+  const std::string acute = "\xCC\x81";             // a combining accent, two bytes
+  listing.WriteLine("a" + Repeated(acute, 16384));  // a letter longer than a paragraph
   const Paragraphs expected = {"a",
                                "b",
                                std::string(32767, 'x'),
@@ -77,6 +80,8 @@ TEST(Listing, LineBreaksAndOverlongLinesMakeMoreParagraphs) {
                                Repeated(kL, 3617),
                                Repeated(kE, 16383),
                                Repeated(kE, 3617),
+                               "a" + Repeated(acute, 16383),
+                               acute,
                                "typed"};
   const Paragraphs got = section.Paragraphs();
   EXPECT_EQ(Paragraphs(got.begin() + 3, got.end()), expected);

@@ -13,7 +13,7 @@ constexpr std::size_t kCommandShown = 60;
 
 std::string ShortCommand(std::string_view command) {
   if (command.size() <= kCommandShown) return std::string(command);
-  return std::string(command.substr(0, rtl::CharacterPrefixLength(command, kCommandShown - 3))) + "...";
+  return std::string(command.substr(0, rtl::LettersLength(command, SIZE_MAX, kCommandShown - 3))) + "...";
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void TVirTCComboBoxEdit::KeyPress(char32_t& ch) {
 }
 
 void TVirTCComboBoxEdit::KeyTyped(char32_t) {
-  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), rtl::CharacterCount(Text()));
+  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), Text());
 }
 
 void TVirTCComboBoxEdit::FocusArrived(plat::Control* losing) { PostEditorFocus(*CellOwner, true, losing); }

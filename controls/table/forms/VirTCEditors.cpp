@@ -2,6 +2,7 @@
 
 #include "controls/table/VirTblCore.h"
 #include "platform/SystemColors.h"
+#include "rtl/TextChars.h"
 
 plat::Control* TableControl(const TVirBaseTableCell& cell) { return dynamic_cast<plat::Control*>(cell.Table()); }
 
@@ -43,8 +44,9 @@ void PassKeyToTable(TVirBaseTableCell& cell, bool toTable, int& key, plat::Shift
   key = 0;
 }
 
-void AdvanceWhenFull(TVirBaseTableCell& cell, bool autoAdvanceChar, int limit, std::size_t textLength) {
-  if (autoAdvanceChar && limit > 0 && static_cast<int>(textLength) >= limit) cell.SendKeyToTable(plat::vk::Right, 0);
+void AdvanceWhenFull(TVirBaseTableCell& cell, bool autoAdvanceChar, int limit, std::string_view text) {
+  if (autoAdvanceChar && limit > 0 && rtl::LetterCount(text) >= static_cast<std::size_t>(limit))
+    cell.SendKeyToTable(plat::vk::Right, 0);
 }
 
 bool VerticalKey(int key) {

@@ -2,6 +2,8 @@
 // What the editing cells share about their edit controls: the table they are
 // made in, how they are dressed for the cell being edited, and how they go.
 
+#include <string_view>
+
 #include "controls/table/VirTCBase.h"
 #include "platform/Control.h"
 #include "platform/StdControls.h"
@@ -25,8 +27,8 @@ void HandCellEvents(const TVirBaseTableCell& cell, plat::Control& editor);
 void PostEditorFocus(TVirBaseTableCell& cell, bool in, plat::Control* other, std::intptr_t lParam = 0);
 // Passes a key of an edit control on to the table and marks it handled, when `toTable`.
 void PassKeyToTable(TVirBaseTableCell& cell, bool toTable, int& key, plat::ShiftState shift);
-// Auto-advance on typing: once the text has reached a limit above 0, a Right goes to the table.
-void AdvanceWhenFull(TVirBaseTableCell& cell, bool autoAdvanceChar, int limit, std::size_t textLength);
+// Auto-advance on typing: once the text has reached a limit above 0 (in letters), a Right goes to the table.
+void AdvanceWhenFull(TVirBaseTableCell& cell, bool autoAdvanceChar, int limit, std::string_view text);
 // PgUp, PgDn, Up and Down.
 bool VerticalKey(int key);
 

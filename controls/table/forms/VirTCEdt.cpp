@@ -24,7 +24,7 @@ void TVirTCStringEdit::KeyPress(char32_t& ch) {
 }
 
 void TVirTCStringEdit::KeyTyped(char32_t) {
-  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), rtl::CharacterCount(Text()));
+  AdvanceWhenFull(*CellOwner, CellOwner->AutoAdvanceChar, CellOwner->MaxLength(), Text());
 }
 
 void TVirTCStringEdit::FocusArrived(plat::Control* losing) { PostEditorFocus(*CellOwner, true, losing); }
@@ -46,7 +46,7 @@ void TVirTCCustomString::BeginEdit(int, int, plat::Rect cellRect, const TVirCell
   if (editor == nullptr) return;
   storedText_ = CellDataText(data, UseASCIIZStrings());
   const std::string shown = plat::DisplayUtf8(storedText_);
-  editLimit_ = std::max(TypingLimit(data), static_cast<int>(rtl::CharacterCount(shown)));
+  editLimit_ = std::max(TypingLimit(data), static_cast<int>(rtl::LetterCount(shown)));
   editor->SetMaxLength(editLimit_);
   editor->SetMaxBytes(std::max(TextByteRoom(UseASCIIZStrings(), data), static_cast<int>(shown.size())));
   editor->SetText(storedText_);

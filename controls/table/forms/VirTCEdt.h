@@ -3,7 +3,7 @@
 // cell base and edits the active cell in a single-line edit of the platform
 // (TVirTCStringEdit), made when editing starts and freed when it ends. Its data
 // is a length-prefixed string (at most 255 characters) or, with
-// UseASCIIZStrings, a zero-terminated one; the edit lets as many characters be
+// UseASCIIZStrings, a zero-terminated one; the edit lets as many letters be
 // typed as will be saved, and keeps a stored text longer than that whole.
 
 #include <functional>
@@ -58,7 +58,7 @@ class TVirTCCustomString : public TVirTCEditingCell<TVirTCBaseString, TVirTCStri
   int TypingLimit(const TVirCellData& data) const { return TextTypingLimit(maxLength_, UseASCIIZStrings(), data); }
 
   int maxLength_ = 0;
-  // The edit's limit in characters, the text as stored and as the edit
+  // The edit's limit in letters, the text as stored and as the edit
   // showed it at the start.
   int editLimit_ = 0;
   std::string storedText_;

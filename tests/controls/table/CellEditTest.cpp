@@ -116,6 +116,20 @@ TEST_F(CellEdit, AStringCellCountsLettersAndNeverSplitsOne) {
   Key(vk::Up);
   EXPECT_EQ(Text({2, 1}), Times(kL, 40));
 
+  // A letter typed as its character and a combining mark is one letter.
+  const std::string decomposedU = "u\xCC\x88";
+  SetText({1, 1}, "");
+  SetText({2, 1}, "");
+  EditCell(1, 1);
+  Type("x" + Times(decomposedU, 20));
+  Key(vk::Down);
+  EXPECT_EQ(Text({1, 1}), "x" + Times(decomposedU, 20)) << "CONFIG's Editor: 21 of its 40 letters";
+  EditCell(2, 1);
+  Type(Times("a", 39) + decomposedU + "b");
+  EXPECT_EQ(EditorOf<TVirTCStringEdit>(cell).Text(), Times("a", 39) + decomposedU) << "the 40th letter keeps its mark";
+  Key(vk::Up);
+  EXPECT_EQ(Text({2, 1}), Times("a", 39) + decomposedU);
+
   // A paste beyond the limit is cut between characters, whatever their size.
   const std::string leaf = "\xF0\x9F\x8C\xBF";
   cell.SetMaxLength(3);
