@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rtl/InPlaceWrite.h"
+#include "rtl/ResolvedName.h"
 #include "rtl/WriteNotices.h"
 
 namespace rtl {
@@ -205,10 +206,11 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to,
   return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
-void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown) noexcept {
+void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown, int made) noexcept {
   if (entry.empty()) return;
   const int saved = errno;
-  if (unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT) {
+  const std::optional<bool> named = made < 0 ? std::optional<bool>(true) : StillNamed(made, folder, entry);
+  if (!named || (*named && unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT)) {
     TellWriteNotice("Temporary file not removed: " + shown + " (" + std::strerror(errno) + ")");
   }
   errno = saved;

@@ -46,7 +46,9 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to,
 
 // Removes a file that this process made and no longer needs; one that cannot
 // be removed is named to the user (WriteNotices.h), so that none is left
-// without a word. `folder` may be AT_FDCWD with `entry` a path.
-void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown) noexcept;
+// without a word. `folder` may be AT_FDCWD with `entry` a path. With `made`,
+// the file open, the entry is removed only while it still names that file,
+// so that a file another put in its place meanwhile stays.
+void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown, int made = -1) noexcept;
 
 }  // namespace rtl
