@@ -23,7 +23,6 @@
 #include "rtl/Leftovers.h"
 #include "rtl/ResolvedName.h"
 #include "rtl/ScopeGuard.h"
-#include "rtl/StopSignals.h"
 #include "rtl/WriteNotices.h"
 
 namespace rtl {
@@ -264,7 +263,6 @@ void FolderLock::Lock(int folder, const std::string& folderName, const std::stri
     // No lock file there may be trusted: the user has been told, and the
     // run goes on without taking turns.
     if (descriptor_ < 0) return;
-    RegisterTemporary(lockFile_);
   } else {
     descriptor_ = readable;
     const ScopeFail close([this] { ::close(std::exchange(descriptor_, -1)); });
@@ -331,18 +329,16 @@ bool FolderLock::LockThroughFile(int folder, const std::string& folderName, cons
 }
 
 // A lock file goes before its lock, so that the next writer takes the lock
-// of a file the folder names; it is forgotten by the stop handler first, so
-// that a stop meanwhile cannot remove another writer's lock file.
+// of a file the folder names. A stop leaves it (the stop handler does not
+// know it): the names written down in it, of files made just before the stop
+// as well, are there for the next writer to remove.
 FolderLock::~FolderLock() {
   if (descriptor_ >= 0) {
     const std::lock_guard guard(HeldFoldersGuard());
     std::erase_if(HeldFolders(),
                   [this](const HeldFolder& held) { return held.device == device_ && held.inode == inode_; });
   }
-  if (!lockFile_.empty()) {
-    UnregisterTemporary(lockFile_);
-    RemoveMadeFile(folder_, lockEntry_, lockFile_, descriptor_);
-  }
+  if (!lockFile_.empty()) RemoveMadeFile(folder_, lockEntry_, lockFile_, descriptor_);
   if (descriptor_ >= 0) close(descriptor_);
   if (folder_ >= 0) close(folder_);
 }

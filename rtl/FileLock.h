@@ -34,7 +34,8 @@ bool LockExclusive(int descriptor, const std::string& name);
 
 // The lock file that stands for a folder that the user may write but not
 // read (and so cannot lock itself): made by the writer that takes the lock,
-// removed by it before it lets the lock go. Such a folder cannot be listed,
+// removed by it before it lets the lock go (a stopped or killed writer leaves
+// it to the next one). Such a folder cannot be listed,
 // so its holder writes down in it the names it makes in the folder meanwhile
 // (RecordNameUnderLock), and the next holder removes those that a killed
 // holder left, each only as a name of that folder. A lock file is used only

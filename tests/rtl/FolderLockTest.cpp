@@ -6,7 +6,10 @@
 
 #include "rtl/FileLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "rtl/AtomicFile.h"
 #include "rtl/FileBytes.h"
 #include "rtl/Leftovers.h"
+#include "rtl/StopSignals.h"
 #include "rtl/WriteNotices.h"
 #include "tests/rtl/PlantedLockFiles.h"
 #include "tests/support/ArtefactFolder.h"
@@ -175,6 +179,42 @@ TEST(FolderLock, AFileInThePlaceOfTheLockFileStays) {
   EXPECT_EQ(seen, "let go");
   ASSERT_TRUE(fs::exists(at.LockFile()));
   EXPECT_EQ(rtl::ReadWholeFile(at.LockFile().string()), "another user's");
+}
+
+// A run stopped in a folder the user may only write, right after it made a
+// file there and before its stop handler knew of it, leaves the lock file
+// with the file's name written down in it, and the next writer there
+// removes the file.
+TEST(FolderLock, AFileMadeJustBeforeAStopIsRemovedByTheNextWriter) {
+  const fs::path base = TestFolder("0");
+  const fs::path wo = base / "wo";
+  fs::create_directory(wo);
+  testsupport::HandOver(base);
+  fs::permissions(wo, fs::perms(0300));
+  const std::string seen = testsupport::RunUnprivileged([&] {
+    const pid_t stopped = fork();
+    if (stopped == 0) {
+      rtl::HandleStopSignals();
+      const rtl::FolderLock lock(wo.string(), "wo");
+      const int folder = open(wo.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      const std::string made = rtl::LeftoverName("out.qmx", rtl::kTemporarySuffix);
+      rtl::RecordNameUnderLock(folder, made);
+      close(openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      raise(SIGTERM);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(stopped, &status, 0);
+    if (!WIFSIGNALED(status)) return std::string("not stopped");
+    rtl::AtomicFile file((wo / "out.qmx").string());
+    file.Commit();
+    return std::string("written");
+  });
+  fs::permissions(wo, fs::perms(0700));
+  EXPECT_EQ(seen, "written");
+  std::vector<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(wo)) entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"out.qmx"});
 }
 
 // A new file of root's takes the owner of the file it replaces, and so does
