@@ -34,10 +34,16 @@ bool LockExclusive(int descriptor, const std::string& name);
 
 // The lock file that stands for a folder that the user may write but not
 // read (and so cannot lock itself): made by the writer that takes the lock,
-// removed by it before it lets the lock go. Such a folder cannot be listed,
+// removed by it before it lets the lock go (a stopped or killed writer leaves
+// it to the next one). Such a folder cannot be listed,
 // so its holder writes down in it the names it makes in the folder meanwhile
 // (RecordNameUnderLock), and the next holder removes those that a killed
-// holder left.
+// holder left, each only as a name of that folder. A lock file is used only
+// when it is the user's own regular file with no other name; another (one
+// another user planted, a link, a pipe) is never written, cut or removed,
+// and the user is told that it is not used. The user's runs then take turns
+// through a lock file of the user's own beside it: this name, "-" and the
+// user's number.
 inline constexpr const char* kFolderLockFile = ".~lock.morva";
 
 // Writes the entry of the folder (a name of Leftovers.h just made) in the
@@ -50,7 +56,9 @@ void RecordNameUnderLock(int folder, const std::string& entry) noexcept;
 // exist yet. A folder the user may read is locked itself; one the user may
 // only write is locked through its lock file, which needs no read permission.
 // (Two users of whom one may read the folder and the other may not do not
-// take turns.) A folder whose lock this process holds already is not locked
+// take turns, nor do two users who may only write it.) Where no lock file
+// there may be trusted, the user is told so and nothing is held. A folder
+// whose lock this process holds already is not locked
 // again: what the process writes there meanwhile is done under that lock
 // (the process writes its files on one thread).
 class FolderLock {
@@ -72,13 +80,14 @@ class FolderLock {
 
  private:
   void Lock(int folder, const std::string& folderName, const std::string& waitingFor, bool required);
-  bool LockThroughFile(int folder, const std::string& waitingFor);
+  bool LockThroughFile(int folder, const std::string& folderName, const std::string& waitingFor);
 
-  int descriptor_ = -1;   // the folder open for reading, or its lock file
-  int folder_ = -1;       // the folder of a lock file, open as a path
-  std::string lockFile_;  // the lock file's name, when one is held
-  bool nested_ = false;   // the process held the lock already
-  dev_t device_ = 0;      // the folder held
+  int descriptor_ = -1;    // the folder open for reading, or its lock file
+  int folder_ = -1;        // the folder of a lock file, open as a path
+  std::string lockEntry_;  // the lock file's name in that folder, when one is held
+  std::string lockFile_;   // the lock file's name as shown, when one is held
+  bool nested_ = false;    // the process held the lock already
+  dev_t device_ = 0;       // the folder held
   ino_t inode_ = 0;
 };
 

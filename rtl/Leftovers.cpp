@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "rtl/InPlaceWrite.h"
+#include "rtl/ResolvedName.h"
 #include "rtl/WriteNotices.h"
 
 namespace rtl {
@@ -64,8 +66,14 @@ bool CutSuffix(std::string_view& entry) {
   return false;
 }
 
-// The process that made the entry on this host, when it is such a name.
-std::optional<long> LeftoverMaker(std::string_view entry) {
+// What the name of a leftover tells: the process of this host that made it,
+// and the name of the file it was made for, where it holds all of it.
+struct LeftoverOrigin {
+  long maker;
+  std::optional<std::string> target;
+};
+
+std::optional<LeftoverOrigin> ParseLeftover(std::string_view entry) {
   if (!entry.starts_with('.') || !CutSuffix(entry)) return std::nullopt;
   const std::string host = "-" + HostTag();
   if (!entry.ends_with(host)) return std::nullopt;
@@ -82,11 +90,52 @@ std::optional<long> LeftoverMaker(std::string_view entry) {
   if (entry.size() < 10 || entry.substr(entry.size() - 10, 2) != ".~" || !IsHex(entry.substr(entry.size() - 8), 8)) {
     return std::nullopt;
   }
-  return std::stol(std::string(digits));
+  LeftoverOrigin origin{std::stol(std::string(digits)), std::nullopt};
+  const std::string_view start = entry.substr(1, entry.size() - 11);
+  if (NameHash(start) == std::stoul(std::string(entry.substr(entry.size() - 8)), nullptr, 16)) {
+    origin.target = std::string(start);
+  }
+  return origin;
 }
 
 bool ProcessEnded(long pid) {
   return pid != static_cast<long>(getpid()) && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A name of an entry of the folder itself: no folder part, no way up, and
+// nothing after a NUL byte that the system would not see.
+bool IsPlainName(std::string_view entry) {
+  return !entry.empty() && entry != "." && entry != ".." &&
+         entry.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// Whether a leftover of this owner is the user's: the user's own, or, for
+// root, whose new file takes the owner of the file it replaces (and so do
+// its leftovers), one of the owner of the folder's file it was made for.
+bool LeftByTheUser(int folder, uid_t owner, const std::optional<std::string>& target) {
+  const uid_t user = geteuid();
+  if (owner == user) return true;
+  if (user != 0 || !target || !IsPlainName(*target)) return false;
+  struct stat status {};
+  return fstatat(folder, target->c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == owner;
+}
+
+// The process that made the folder's entry, when the user may remove it as
+// a leftover: a plain name of the folder (whether listed or read from a
+// lock file), shaped as such a name of a process of this host that has
+// ended, and a regular file the user left (its status read without
+// following a link). Anything else, another user's file above all, stays.
+std::optional<long> RemovableLeftover(int folder, std::string_view entry) {
+  if (!IsPlainName(entry)) return std::nullopt;
+  const std::optional<LeftoverOrigin> origin = ParseLeftover(entry);
+  if (!origin || !ProcessEnded(origin->maker)) return std::nullopt;
+  struct stat status {};
+  const std::string name(entry);
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+      !LeftByTheUser(folder, status.st_uid, origin->target)) {
+    return std::nullopt;
+  }
+  return origin->maker;
 }
 
 }  // namespace
@@ -124,8 +173,7 @@ void RemoveStale(int folder, const std::string& folderName) noexcept {
   try {
     std::vector<std::pair<std::string, long>> stale;
     while (const dirent* entry = readdir(entries)) {
-      const auto maker = LeftoverMaker(entry->d_name);
-      if (maker && ProcessEnded(*maker)) stale.emplace_back(entry->d_name, *maker);
+      if (const auto maker = RemovableLeftover(folder, entry->d_name)) stale.emplace_back(entry->d_name, *maker);
     }
     // Notes first: what a killed write in place left unfinished is named,
     // and the old bytes it saved stay.
@@ -143,8 +191,7 @@ void RemoveStale(int folder, const std::string& folderName) noexcept {
 }
 
 void RemoveIfStale(int folder, const std::string& entry) noexcept {
-  const auto maker = LeftoverMaker(entry);
-  if (maker && ProcessEnded(*maker)) unlinkat(folder, entry.c_str(), 0);
+  if (RemovableLeftover(folder, entry)) unlinkat(folder, entry.c_str(), 0);
 }
 
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to, const std::string& shown) {
@@ -159,10 +206,11 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to,
   return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
-void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown) noexcept {
+void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown, int made) noexcept {
   if (entry.empty()) return;
   const int saved = errno;
-  if (unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT) {
+  const std::optional<bool> named = made < 0 ? std::optional<bool>(true) : StillNamed(made, folder, entry);
+  if (!named || (*named && unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT)) {
     TellWriteNotice("Temporary file not removed: " + shown + " (" + std::strerror(errno) + ")");
   }
   errno = saved;

@@ -29,13 +29,15 @@ std::string WithSuffix(std::string_view leftover, std::string_view suffix);
 std::string_view NameStart(std::string_view name, std::size_t limit);
 
 // Removes what processes of this host that have ended left in the folder,
-// nothing ever put back from it. The note of a write in place that such a
-// process left is settled first (InPlaceWrite.h): a file it left damaged is
-// named to the user, and its old bytes are kept.
+// nothing ever put back from it: the user's own regular files of such names
+// (another user's stay). The note of a write in place that such a process
+// left is settled first (InPlaceWrite.h): a file it left damaged is named to
+// the user, and its old bytes are kept.
 void RemoveStale(int folder, const std::string& folderName) noexcept;
 
-// Removes the entry of the folder when it is such a name of a process of
-// this host that has ended.
+// Removes the entry of the folder (a name read from a lock file) when
+// RemoveStale would: a plain name of the folder, never a path that leads
+// elsewhere, of such a file.
 void RemoveIfStale(int folder, const std::string& entry) noexcept;
 
 // Renames `from` to `to` in the folder unless `to` exists (false with EEXIST
@@ -44,7 +46,9 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to,
 
 // Removes a file that this process made and no longer needs; one that cannot
 // be removed is named to the user (WriteNotices.h), so that none is left
-// without a word. `folder` may be AT_FDCWD with `entry` a path.
-void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown) noexcept;
+// without a word. `folder` may be AT_FDCWD with `entry` a path. With `made`,
+// the file open, the entry is removed only while it still names that file,
+// so that a file another put in its place meanwhile stays.
+void RemoveMadeFile(int folder, const std::string& entry, const std::string& shown, int made = -1) noexcept;
 
 }  // namespace rtl
