@@ -222,13 +222,15 @@ void Tbm2DPaintBox::CentrePlot() {
 // gives way on that side by what it lacks: on the left the Y-axis title's
 // room widens, on the right the plot's edge moves in. The other side keeps
 // its place, so the plot keeps as much of the width as the labels leave it.
-// Labels that fit leave the layout as it is.
+// Labels that fit leave the layout as it is. Labels wider than the whole
+// width leave the plot its least width and reach over the band.
 void Tbm2DPaintBox::KeepRoomForEdgeLabels() {
+  constexpr int kLeastPlotWidth = 1;
   auto& p = *Parts_;
   auto& plot = p.PlotArea.Rect;
   const bool left = p.EdgeLabels.Edge == bmLeftEdge;
   const int room = left ? plot.left - (p.LeftMargin.Rect.right + 1) : p.RightMargin.Rect.left - plot.right;
-  const int lack = EdgeLabelsReach() - room;
+  const int lack = std::min(EdgeLabelsReach() - room, plot.right - plot.left - kLeastPlotWidth);
   if (lack <= 0) return;
   if (left) {
     p.YAxisTitle.Rect.right += lack;
@@ -314,9 +316,11 @@ void Tbm2DPaintBox::LayoutDegraded(int width, int height) {
   const int plotTop = p.Title.Rect.bottom + 1;
   const int plotBottom = p.XAxisTitle.Rect.top - 1;
   p.YAxisTitle.Rect = {kInside, plotTop, kInside + kBand - 1, plotBottom};
-  p.InnerMargin.Rect = {right - kBand + 1, plotTop, right, plotBottom};
   auto& plot = p.PlotArea.Rect;
-  plot = {p.YAxisTitle.Rect.right + 1, plotTop, p.InnerMargin.Rect.left - 1, plotBottom};
+  plot = {p.YAxisTitle.Rect.right + 1, plotTop, right - kBand, plotBottom};
+  // The thin frame keeps the edge labels' room as the full layout does.
+  KeepRoomForEdgeLabels();
+  p.InnerMargin.Rect = {plot.right + 1, plotTop, right, plotBottom};
   p.XAxis.Rect = {plot.left, plot.bottom, plot.right, plot.bottom};
   p.YAxis.Rect = {plot.left, plot.top, plot.left, plot.bottom};
   p.Legend.Rect = {};

@@ -119,8 +119,9 @@ struct Canvases {
   std::function<std::vector<DrawnPage>(Tbm2DForm& window, const fs::path& folder)> draw;
 };
 
-// The window: each tree as it paints on the screen.
-std::vector<DrawnPage> InTheWindow(Tbm2DForm& window) {
+// The window: each tree as it paints on the screen, kept as a picture of the
+// paint box in the folder.
+std::vector<DrawnPage> InTheWindow(Tbm2DForm& window, const fs::path& folder) {
   Tbm2DPlot& plot = window.Plot();
   std::vector<DrawnPage> pages;
   const int width = plot.PaintBox().ClientWidth();
@@ -131,6 +132,7 @@ std::vector<DrawnPage> InTheWindow(Tbm2DForm& window) {
     printtest::TeeCanvas tee(screen.GetCanvas(), screen.GetCanvas().DpiX(), screen.GetCanvas().DpiY());
     plot.PaintScreen(tee);
     pages.push_back(PageOf(tee, width, height, tee.DpiX()));
+    screen.SavePng((folder / ("window-" + std::to_string(group) + ".png")).string());
   }
   plot.SetGroupValue(1);
   return pages;
@@ -138,10 +140,17 @@ std::vector<DrawnPage> InTheWindow(Tbm2DForm& window) {
 
 // A window a user made wide enough for the labels: fifteen W take nearly
 // three inches, more than a window of the first size leaves beside a plot.
-std::vector<DrawnPage> InAWideWindow(Tbm2DForm& window, const fs::path&) {
+std::vector<DrawnPage> InAWideWindow(Tbm2DForm& window, const fs::path& folder) {
   window.SetClientSize(800, 600);
   plat::input::Flush();
-  return InTheWindow(window);
+  return InTheWindow(window, folder);
+}
+
+// The window at the size it opens with: too narrow for a plot beside labels
+// of fifteen W, which it shows in a thin frame.
+std::vector<DrawnPage> InTheWindowAsItOpens(Tbm2DForm& window, const fs::path& folder) {
+  EXPECT_EQ(window.Plot().PaintBox().ClientWidth(), Tbm2DForm::kInitialWidth);
+  return InTheWindow(window, folder);
 }
 
 std::vector<DrawnPage> AsPngPages(Tbm2DForm& window, const fs::path& folder) {
@@ -207,7 +216,8 @@ class TreeLabelsTest : public platform_test::WindowTest {
 // The labels a tester met cut at the window's edge, in a window as it first opens.
 TEST_F(TreeLabelsTest, LabelsOfPlaceNamesShowWholeInTheWindowAsItOpens) {
   const std::vector<std::string> labels = {"Hook_of_Holland", "Paris", "Lyons", "Rome"};
-  ExpectEveryLabelWhole(InTheWindow(Open(labels)), labels);
+  const fs::path folder = testsupport::FreshArtefactFolder(fs::path("treeplot") / "labels" / "place-names");
+  ExpectEveryLabelWhole(InTheWindow(Open(labels), folder), labels);
 }
 
 class TreeLabelsOnEveryCanvas : public TreeLabelsTest, public ::testing::WithParamInterface<Canvases> {
@@ -232,7 +242,8 @@ TEST_P(TreeLabelsOnEveryCanvas, LabelsThatFitLeaveThePageAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvases, TreeLabelsOnEveryCanvas,
-                         ::testing::Values(Canvases{"Window", InAWideWindow}, Canvases{"Png", AsPngPages},
+                         ::testing::Values(Canvases{"WindowAsItOpens", InTheWindowAsItOpens},
+                                           Canvases{"Window", InAWideWindow}, Canvases{"Png", AsPngPages},
                                            Canvases{"Pdf", AsPdfPages}, Canvases{"Metafile", AsMetafilePages}),
                          [](const auto& param) { return std::string(param.param.name); });
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,24 +247,44 @@ TEST(TreePaging, EveryPageOfEveryTreeIsPrintedWithEachRowOnce) {
 // numbers "-0.50 ", 48, and the gaps) and, with the plot centred, 161 right
 // of it: short labels fit as they always did, long ones need 63 and 60 more,
 // which the plot gives up on the leaves' side only.
+//
+// A window of the first size, 435 x 300, has too little width for a plot
+// beside labels that long and shows the thin frame: 5 pixels left of the plot
+// and 6 right of it inside the 5-pixel bands, where the plot gives up 216 and
+// 215. A 100 x 80 window shows the thin frame whatever the labels: " A ",
+// 39 pixels, lacks 34 and 33 there; in a font of 2 pt, 3 pixels, it fits.
 struct LabelRoomCase {
   const char* name;
   int type;
   bool centred;
   std::vector<std::string> labels;
+  plat::Size window;
+  bool degraded;
   plat::Rect plot;
+  int labelSize = 28;  // 1/100 inch
 };
+
+// A tree of four leaves of the type in a window of the size, its labels in a
+// font of labelSize hundredths of an inch, set up to draw.
+std::unique_ptr<TreeOnRecorder> FourLeaves(int type, const std::vector<std::string>& labels, plat::Size window,
+                                           int labelSize) {
+  const std::vector<double> levels = type == 5 ? std::vector<double>{1, 3, 2} : std::vector<double>{0.9, 0.5, 0.7};
+  auto t = std::make_unique<TreeOnRecorder>(treetest::ListOf(MakeTree(type, {1, 2, 3, 4}, levels, labels)), window.cx,
+                                            window.cy);
+  std::get<TbmTextClass>(t->plot.FindStyle(t->client.TextStyle())->Part).Size = labelSize;
+  return t;
+}
 
 class TreeLabelRoom : public ::testing::TestWithParam<LabelRoomCase> {};
 
 TEST_P(TreeLabelRoom, EveryLabelLiesWholeBetweenTheMarginsAndFittingOnesMoveNothing) {
   const LabelRoomCase& c = GetParam();
-  const std::vector<double> levels = c.type == 5 ? std::vector<double>{1, 3, 2} : std::vector<double>{0.9, 0.5, 0.7};
-  TreeOnRecorder t(treetest::ListOf(MakeTree(c.type, {1, 2, 3, 4}, levels, c.labels)));
-  std::get<TbmTextClass>(t.plot.FindStyle(t.client.TextStyle())->Part).Size = 28;
+  const std::unique_ptr<TreeOnRecorder> drawn = FourLeaves(c.type, c.labels, c.window, c.labelSize);
+  TreeOnRecorder& t = *drawn;
   t.plot.Parts().CenterPlot = c.centred;
   t.Draw();
 
+  EXPECT_EQ(t.plot.PaintBox().Degraded(), c.degraded);
   const auto& parts = t.plot.Parts();
   EXPECT_EQ(parts.PlotArea.Rect, c.plot);
   const auto texts = t.DataOps(OpKind::TextOut);
@@ -280,20 +301,63 @@ TEST_P(TreeLabelRoom, EveryLabelLiesWholeBetweenTheMarginsAndFittingOnesMoveNoth
 
 const std::vector<std::string> kShortLabels = {"A", "B", "C", "D"};
 const std::vector<std::string> kLongLabels = {"Hook_of_Holland", "WWWWWWWWWWWWWWW", "Paris", "Rome"};
+constexpr plat::Size kWideSize = {800, 600};
+constexpr plat::Size kFirstSize = {435, 300};  // the window as it opens
+constexpr plat::Size kSmallSize = {100, 80};
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, TreeLabelRoom,
     ::testing::Values(
         // Today's layout: short labels change nothing.
-        LabelRoomCase{"ShortLabelsOfADissimilarityTree", 5, true, kShortLabels, {164, 48, 633, 548}},
-        LabelRoomCase{"ShortLabelsOfASimilarityTree", 6, true, kShortLabels, {164, 48, 633, 548}},
+        LabelRoomCase{"ShortLabelsOfADissimilarityTree", 5, true, kShortLabels, kWideSize, false, {164, 48, 633, 548}},
+        LabelRoomCase{"ShortLabelsOfASimilarityTree", 6, true, kShortLabels, kWideSize, false, {164, 48, 633, 548}},
         // The plot gives way by what the longest label lacks.
-        LabelRoomCase{"LongLabelsOfADissimilarityTree", 5, true, kLongLabels, {227, 48, 633, 548}},
-        LabelRoomCase{"LongLabelsOfASimilarityTree", 6, true, kLongLabels, {164, 48, 573, 548}},
+        LabelRoomCase{"LongLabelsOfADissimilarityTree", 5, true, kLongLabels, kWideSize, false, {227, 48, 633, 548}},
+        LabelRoomCase{"LongLabelsOfASimilarityTree", 6, true, kLongLabels, kWideSize, false, {164, 48, 573, 548}},
         // Not centred, the plot reaches the right margin but for the labels.
-        LabelRoomCase{"LongLabelsOfADissimilarityTreeNotCentred", 5, false, kLongLabels, {227, 48, 793, 548}},
-        LabelRoomCase{"LongLabelsOfASimilarityTreeNotCentred", 6, false, kLongLabels, {164, 48, 573, 548}}),
+        LabelRoomCase{
+            "LongLabelsOfADissimilarityTreeNotCentred", 5, false, kLongLabels, kWideSize, false, {227, 48, 793, 548}},
+        LabelRoomCase{
+            "LongLabelsOfASimilarityTreeNotCentred", 6, false, kLongLabels, kWideSize, false, {164, 48, 573, 548}},
+        // The thin frame of a window too small for the plot beside its labels
+        // gives way alike.
+        LabelRoomCase{
+            "LongLabelsOfADissimilarityTreeAtFirst", 5, true, kLongLabels, kFirstSize, true, {227, 11, 423, 288}},
+        LabelRoomCase{"LongLabelsOfASimilarityTreeAtFirst", 6, true, kLongLabels, kFirstSize, true, {11, 11, 208, 288}},
+        LabelRoomCase{
+            "ShortLabelsOfADissimilarityTreeInAThinFrame", 5, true, kShortLabels, kSmallSize, true, {45, 11, 88, 68}},
+        LabelRoomCase{
+            "ShortLabelsOfASimilarityTreeInAThinFrame", 6, true, kShortLabels, kSmallSize, true, {11, 11, 55, 68}},
+        // A thin frame whose labels fit is the thin frame of any plot.
+        LabelRoomCase{
+            "TinyLabelsOfADissimilarityTreeInAThinFrame", 5, true, kShortLabels, kSmallSize, true, {11, 11, 88, 68}, 3},
+        LabelRoomCase{
+            "TinyLabelsOfASimilarityTreeInAThinFrame", 6, true, kShortLabels, kSmallSize, true, {11, 11, 88, 68}, 3}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Labels of 221 pixels in a window 200 wide: no layout holds them. The plot
+// keeps its least width, a pixel, at the far side of the window from the
+// leaves, and the labels run from their leaves over the window's edge.
+TEST(TreeLabelRoom, LabelsWiderThanTheWindowLeaveThePlotAPixelWide) {
+  const struct {
+    int type;
+    plat::Rect plot;
+  } cases[] = {{5, {187, 11, 188, 138}}, {6, {11, 11, 12, 138}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::unique_ptr<TreeOnRecorder> drawn = FourLeaves(c.type, kLongLabels, {200, 150}, 28);
+    TreeOnRecorder& t = *drawn;
+    t.Draw();
+    EXPECT_TRUE(t.plot.PaintBox().Degraded());
+    EXPECT_EQ(t.plot.Parts().PlotArea.Rect, c.plot);
+    EXPECT_EQ(t.DataOps(OpKind::Line).size(), 9u) << "the whole tree, on the plot's pixel";
+    for (const CanvasOp& op : t.DataOps(OpKind::TextOut)) {
+      const int width = t.canvas.CharWidth(op.font.size) * static_cast<int>(op.text.size());
+      EXPECT_EQ(c.type == 5 ? op.points[0].x + width : op.points[0].x, c.type == 5 ? c.plot.left : c.plot.right)
+          << op.text;
+    }
+  }
+}
 
 // ---- Reading ----
 
