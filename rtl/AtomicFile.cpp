@@ -520,17 +520,21 @@ AtomicFile::Temporary& AtomicFile::Temporary::operator=(Temporary&& other) noexc
 
 void AtomicFile::Temporary::Placed() noexcept {
   if (!entry.empty()) UnregisterTemporary(folder, entry);
-  if (descriptor >= 0) close(descriptor);
-  *this = Temporary();
+  Forget();
 }
 
 void AtomicFile::Temporary::Remove() noexcept {
-  if (descriptor >= 0) close(descriptor);
-  descriptor = -1;
+  if (descriptor >= 0) close(std::exchange(descriptor, -1));
   if (!entry.empty()) {
     RemoveMadeFile(folder, entry, shown);
     UnregisterTemporary(folder, entry);
   }
+  Forget();
+}
+
+void AtomicFile::Temporary::Forget() noexcept {
+  if (descriptor >= 0) close(descriptor);
+  descriptor = -1;
   folder = -1;
   entry.clear();
   shown.clear();

@@ -203,6 +203,8 @@ class AtomicFile {
     void Placed() noexcept;
     // Closes and removes it.
     void Remove() noexcept;
+    // Closes it and lets go of its name.
+    void Forget() noexcept;
   };
 
   void StartDevice(const struct stat& judged, bool append);
