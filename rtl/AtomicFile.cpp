@@ -37,7 +37,6 @@ std::string FolderOf(const std::string& target) {
   return path.has_parent_path() ? path.parent_path().string() : std::string(".");
 }
 
-
 // Where bytes wait that cannot wait beside their file: the folder the
 // environment names, as the system's temporary folder is found, or /tmp.
 std::string StagingFolderName() {
@@ -302,14 +301,22 @@ bool AtomicFile::StartTemporary(int folder, const std::string& folderName) {
   for (int attempt = 0; attempt <= 100; ++attempt) {
     const std::string entry = LeftoverName(entry_, kTemporarySuffix);
     RecordNameUnderLock(folder, entry);
-    errno = 0;
-    const int descriptor = openat(folder, entry.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int descriptor;
+    {
+      // Made and registered as one: a stop meanwhile waits, so that the stop
+      // handler removes every temporary file that was made.
+      const HeldSignals held;
+      errno = 0;
+      descriptor = openat(folder, entry.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (descriptor >= 0) {
+        temporary_.folder = folder;
+        temporary_.entry = entry;
+        temporary_.shown = (fs::path(folderName) / entry).string();
+        temporary_.descriptor = descriptor;
+        RegisterTemporary(folder, entry);
+      }
+    }
     if (descriptor >= 0) {
-      temporary_.folder = folder;
-      temporary_.entry = entry;
-      temporary_.shown = (fs::path(folderName) / entry).string();
-      temporary_.descriptor = descriptor;
-      RegisterTemporary(folder, entry);
       if (fstat(descriptor, &made_) != 0) {
         const int saved = errno;
         temporary_.Remove();
