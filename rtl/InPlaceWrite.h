@@ -21,9 +21,9 @@
 namespace rtl {
 
 // Bytes staged for a write in place: a file made with LeftoverName and
-// kTemporarySuffix in a folder of the user's, open for reading; the folder
-// (open), beside it the saved old bytes and the note are made, and its entry
-// there; `shown` is its name as the user is told it.
+// kTemporarySuffix in a folder of the user's and open for reading, that
+// folder (open as a path; the saved old bytes and the note are made there,
+// beside it), its entry there, and `shown`, its name as the user is told it.
 struct StagedBytes {
   int descriptor;
   int folder;

@@ -5,8 +5,8 @@
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtServices.h"
-#include "rtl/Exception.h"
 #include "rtl/AtomicFile.h"
+#include "rtl/Exception.h"
 
 #include <QBuffer>
 #include <QByteArray>
