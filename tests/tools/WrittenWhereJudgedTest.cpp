@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,9 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -88,19 +89,39 @@ struct Call {
   bool done;
 };
 
+// A call on a file in a line of strace -y: `kind(FOLDER<folder>, "name",
+// rest) = result`, the folder left out where the name is a path; nothing
+// for a line of another form. (Read without a regular expression, which the
+// sanitizer build's compiler warns of.)
+std::optional<Call> CallOn(std::string_view line) {
+  line.remove_prefix(std::min(line.find_first_not_of("0123456789 "), line.size()));  // a thread's id
+  const std::size_t open = line.find('(');
+  const std::size_t result = line.rfind(") = ");
+  if (open == std::string_view::npos || result == std::string_view::npos || result < open) return std::nullopt;
+  std::string_view arguments = line.substr(open + 1, result - open - 1);
+  std::string_view folder;
+  if (!arguments.starts_with('"')) {
+    const std::size_t from = arguments.find('<');
+    const std::size_t to = arguments.find(">, ");
+    if (from == std::string_view::npos || to == std::string_view::npos || to < from) return std::nullopt;
+    folder = arguments.substr(from + 1, to - from - 1);
+    arguments.remove_prefix(to + 3);
+  }
+  const std::size_t quoted = arguments.find('"', 1);
+  if (!arguments.starts_with('"') || quoted == std::string_view::npos) return std::nullopt;
+  const std::string name(arguments.substr(1, quoted - 1));
+  const fs::path path = name.starts_with("/") ? fs::path(name) : fs::path(folder) / name;
+  return Call{std::string(line.substr(0, open)), path.lexically_normal().string(),
+              std::string(arguments.substr(quoted + 1)), !line.substr(result + 4).starts_with('-')};
+}
+
 // The calls on files of a log of strace -y -s with each thread in a file of
 // its own, so that no call is split in two.
 std::vector<Call> CallsIn(const std::string& log) {
-  static const std::regex call(
-      R"re(^(?:\d+ +)?(\w+)\((?:(?:AT_FDCWD|\d+)<([^>]*)>, )?"([^"]*)",? ?(.*)\) += (-?)\d)re");
   std::vector<Call> calls;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
-    if (!std::regex_search(line, found, call)) continue;
-    const std::string name = found[3];
-    const fs::path path = name.starts_with("/") ? fs::path(name) : fs::path(found[2].str()) / name;
-    calls.push_back({found[1], path.lexically_normal().string(), found[4], found[5].length() == 0});
+    if (std::optional<Call> call = CallOn(line)) calls.push_back(std::move(*call));
   }
   return calls;
 }
@@ -133,6 +154,8 @@ struct TracedRun {
   bool unprivileged = false;         // run as a user without privileges
   std::function<void(const fs::path& folder)> prepare{};
 };
+
+void PrintTo(const TracedRun& run, std::ostream* out) { *out << run.name; }
 
 class OpenedOnce : public ::testing::TestWithParam<TracedRun> {};
 
