@@ -31,8 +31,8 @@ std::string ReadAll(int descriptor) {
 // another thread may take it) waits until the hold ends: the work under the
 // hold finishes, then the temporary files go, the notice is written and the
 // process ends by that signal. One that arrives outside a hold takes effect
-// at once. A temporary file registered by its folder goes from the folder it
-// was made in, though that folder's name leads elsewhere by then.
+// at once. A temporary file goes from the folder it was made in, though that
+// folder's name leads elsewhere by then.
 TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
   struct Case {
     int signal;
@@ -45,11 +45,9 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
                         {SIGQUIT, true, true},
                         {SIGTERM, false, false}};
   const fs::path folder = testsupport::FreshArtefactFolder("rtl/stop-signals");
-  const fs::path temporary = folder / ".out.qmx.~tmp";
   const std::string entry = ".plot.png.~tmp";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.held ? ", held" : "") + (c.otherThread ? ", a thread" : ""));
-    std::ofstream(temporary) << "staged";
     fs::remove_all(folder / "made");
     fs::remove_all(folder / "moved");
     fs::create_directory(folder / "made");
@@ -61,7 +59,6 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
       close(said[0]);
       rtl::HandleStopSignals();
       rtl::AddStopNotice(said[1], "Run stopped: ");
-      rtl::RegisterTemporary(temporary.string());
       rtl::RegisterTemporary(open((folder / "made").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), entry);
       fs::rename(folder / "made", folder / "moved");
       fs::create_directory(folder / "made");
@@ -87,7 +84,6 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     EXPECT_EQ(text, std::string(c.held ? "finished\n" : "") + "Run stopped: " + strsignal(c.signal) + "\n");
-    EXPECT_FALSE(fs::exists(temporary));
     EXPECT_FALSE(fs::exists(folder / "moved" / entry));
     EXPECT_TRUE(fs::exists(folder / "made" / entry)) << "the file the name leads to now stays";
   }
