@@ -1,7 +1,7 @@
 #pragma once
 // A canvas that draws into a picture in memory, white at the start: for
 // measuring text where no window paints, for copying a plot as a bitmap and
-// for saving what was drawn as a PNG file. Implemented in platform/qt/.
+// for saving what was drawn as a PNG picture. Implemented in platform/qt/.
 
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
@@ -22,9 +22,9 @@ class BitmapCanvas {
   Canvas& GetCanvas();
   // What has been drawn so far.
   RasterImage Image();
-  // Writes the picture as a PNG file, whole or not at all; rtl::EInOutError
-  // with the system's reason when it cannot be written.
-  void SavePng(const std::string& path);
+  // The picture as the bytes of a PNG file, for the caller to write;
+  // rtl::EInOutError when it cannot be encoded.
+  std::string PngBytes();
 
  private:
   struct Impl;

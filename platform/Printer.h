@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace rtl {
+class AtomicFile;
+}
+
 namespace plat {
 
 enum class Orientation { Portrait, Landscape };
@@ -46,9 +50,15 @@ class Printer {
 
 inline Printer& ThePrinter() { return Service<Printer>::Get(); }
 
-// A printer whose documents go to the PDF file named, without asking anyone:
-// for saving plots where no one is there to name the file. Its page is the
-// platform's default page.
-std::unique_ptr<Printer> MakePdfFilePrinter(const std::string& fileName);
+// A printer whose documents go, as a PDF document, into the file given,
+// without asking anyone: for saving plots where no one is there to name the
+// file. The caller puts the file in place (or drops it) once the document has
+// ended. Its page is the platform's default page.
+std::unique_ptr<Printer> MakePdfFilePrinter(rtl::AtomicFile& file);
+
+// The platform's default page as MakePdfFilePrinter's printers have it, for
+// laying pages out as they lay them out; it prints nothing (BeginDoc raises
+// rtl::EInOutError "No printer found.").
+std::unique_ptr<Printer> MakeDefaultPagePrinter();
 
 }  // namespace plat

@@ -37,8 +37,6 @@ std::string FolderOf(const std::string& target) {
   return path.has_parent_path() ? path.parent_path().string() : std::string(".");
 }
 
-std::string EntryOf(const std::string& path) { return fs::path(path).filename().string(); }
-
 // Where bytes wait that cannot wait beside their file: the folder the
 // environment names, as the system's temporary folder is found, or /tmp.
 std::string StagingFolderName() {
@@ -130,7 +128,7 @@ class CommitRun {
       for (AtomicFile* file : files_) file->Discard();
     });
     for (AtomicFile* file : files_) {
-      if (file->temporary_.empty()) throw EInOutError("File not open for writing: " + file->name_);
+      if (file->temporary_.descriptor < 0) throw EInOutError("File not open for writing: " + file->name_);
     }
     for (AtomicFile* file : files_) file->SyncTemporary();
     const std::vector<std::unique_ptr<FolderLock>> folders = LockFolders();
@@ -209,10 +207,6 @@ EInPlaceWriteError::EInPlaceWriteError(const std::string& name, const std::strin
 
 AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), target_(target), mode_(mode) {
   const bool append = mode == Mode::Append;
-  if (IsOwnTemporary(target)) {
-    StartDirect(append);
-    return;
-  }
   const std::string refusal = "Cannot create file " + name_;
   ResolvedFile resolved = ResolveFileForWriting(target, refusal);
   target_ = resolved.Path();
@@ -221,7 +215,7 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
   const ScopeFail drop([this] { Close(); });
   const std::optional<struct stat>& existing = resolved.existing;
   if (existing && !S_ISREG(existing->st_mode)) {
-    StartDirect(append);
+    StartDevice(*existing, append);
     return;
   }
   RemoveStale(folder_, FolderOf(target_));
@@ -233,13 +227,16 @@ AtomicFile::AtomicFile(const std::string& target, Mode mode) : name_(target), ta
     if (targetDescriptor_ < 0) throw EInOutError(refusal, SystemReason());
   }
   if (StartTemporary(folder_, FolderOf(target_))) {
-    if (!existing || TakeOver(descriptor_, made_, *existing)) {
+    if (!existing || TakeOver(temporary_.descriptor, made_, *existing)) {
       finalMode_ = existing ? existing->st_mode & 07777 : NewFileMode();
-      CloseTarget();
+      // An append keeps the file open: its commit locks and reads the file
+      // opened here, and opens its name again only when another file has
+      // taken it meanwhile.
+      if (!append) CloseTarget();
       return;
     }
     // The new file could not be the owner's: the file itself takes the bytes.
-    Forget();
+    temporary_.Remove();
   } else if (!existing || (errno != EACCES && errno != EPERM)) {
     throw EInOutError(refusal, SystemReason());
   }
@@ -261,8 +258,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     target_ = std::move(other.target_);
     entry_ = std::move(other.entry_);
     folder_ = std::exchange(other.folder_, -1);
-    temporary_ = std::exchange(other.temporary_, {});
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    staging_ = std::exchange(other.staging_, -1);
+    temporary_ = std::move(other.temporary_);
     targetDescriptor_ = std::exchange(other.targetDescriptor_, -1);
     finalMode_ = other.finalMode_;
     mode_ = other.mode_;
@@ -278,34 +275,51 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
 
 AtomicFile::~AtomicFile() { Close(); }
 
-// The target itself takes the bytes: a device, a pipe, or a temporary file of
-// another AtomicFile of this process, which that one commits or drops.
-void AtomicFile::StartDirect(bool append) {
+// The target itself takes the bytes (a device, a pipe): opened in the folder
+// it was judged in, and written only when it is the file that was judged.
+void AtomicFile::StartDevice(const struct stat& judged, bool append) {
   way_ = Way::Device;
-  temporary_ = target_;
+  const std::string refusal = "Cannot create file " + name_;
   errno = 0;
-  const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  descriptor_ = folder_ >= 0 ? openat(folder_, entry_.c_str(), flags | O_NOFOLLOW) : open(target_.c_str(), flags);
-  if (descriptor_ < 0) {
-    temporary_.clear();
-    throw EInOutError("Cannot create file " + name_, SystemReason());
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (append ? O_APPEND : 0);
+  temporary_.descriptor = openat(folder_, entry_.c_str(), flags);
+  temporary_.shown = target_;
+  if (temporary_.descriptor < 0) throw EInOutError(refusal, SystemReason());
+  struct stat opened {};
+  errno = 0;
+  if (fstat(temporary_.descriptor, &opened) != 0) throw EInOutError(refusal, SystemReason());
+  if (opened.st_dev != judged.st_dev || opened.st_ino != judged.st_ino) {
+    errno = EAGAIN;  // another file took the name meanwhile
+    throw EInOutError(refusal, SystemReason());
   }
 }
 
 // Creates a temporary file of the target in the folder, readable by its
-// owner only from the start; false, with errno set, when it cannot.
+// owner only from the start and open for reading too (an append and a write
+// in place read it back); false, with errno set, when it cannot.
 bool AtomicFile::StartTemporary(int folder, const std::string& folderName) {
   for (int attempt = 0; attempt <= 100; ++attempt) {
     const std::string entry = LeftoverName(entry_, kTemporarySuffix);
     RecordNameUnderLock(folder, entry);
-    errno = 0;
-    descriptor_ = openat(folder, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor_ >= 0) {
-      temporary_ = (fs::path(folderName) / entry).string();
-      RegisterTemporary(temporary_);
-      if (fstat(descriptor_, &made_) != 0) {
+    int descriptor;
+    {
+      // Made and registered as one: a stop meanwhile waits, so that the stop
+      // handler removes every temporary file that was made.
+      const HeldSignals held;
+      errno = 0;
+      descriptor = openat(folder, entry.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (descriptor >= 0) {
+        temporary_.folder = folder;
+        temporary_.entry = entry;
+        temporary_.shown = (fs::path(folderName) / entry).string();
+        temporary_.descriptor = descriptor;
+        RegisterTemporary(folder, entry);
+      }
+    }
+    if (descriptor >= 0) {
+      if (fstat(descriptor, &made_) != 0) {
         const int saved = errno;
-        Forget();
+        temporary_.Remove();
         errno = saved;
         return false;
       }
@@ -327,23 +341,28 @@ void AtomicFile::StartCopy() {
     throw EInOutError("Cannot create file " + name_, "temporary folder " + staging + ": " + error.Reason());
   }
   RemoveStale(folder.folder.Get(), folder.name);
-  if (!StartTemporary(folder.folder.Get(), folder.name)) {
+  staging_ = folder.folder.Release();
+  if (!StartTemporary(staging_, folder.name)) {
     throw EInOutError("Cannot create file " + name_, "temporary folder " + staging + ": " + SystemReason());
   }
 }
 
-// Syncs and closes the temporary file; a new file beside the target gets its
-// permission bits now, as it is about to take its place.
+// Syncs the temporary file, which stays open; a new file beside the target
+// gets its permission bits now, as it is about to take its place. A device
+// or a pipe is closed: it has taken its bytes.
 void AtomicFile::SyncTemporary() {
-  if (descriptor_ < 0) return;
+  const int descriptor = temporary_.descriptor;
+  if (descriptor < 0) return;
   errno = 0;
-  bool ok = way_ != Way::Replace || fchmod(descriptor_, finalMode_) == 0;
+  bool ok = way_ != Way::Replace || fchmod(descriptor, finalMode_) == 0;
   // A device or a pipe may not sync; its writes were checked.
-  ok = ok && (fsync(descriptor_) == 0 || (way_ == Way::Device && errno == EINVAL));
-  const int syncError = errno;
-  ok = close(descriptor_) == 0 && ok;
-  if (!ok && syncError != 0) errno = syncError;
-  descriptor_ = -1;
+  ok = ok && (Sync(descriptor) || (way_ == Way::Device && errno == EINVAL));
+  if (way_ == Way::Device) {
+    const int syncError = ok ? 0 : errno;
+    temporary_.descriptor = -1;
+    ok = close(descriptor) == 0 && ok;
+    if (syncError != 0) errno = syncError;
+  }
   if (!ok) throw EInOutError("Error writing file " + name_, SystemReason());
 }
 
@@ -391,23 +410,19 @@ void AtomicFile::PrepareAppend() {
   struct stat old {};
   errno = 0;
   if (fstat(targetDescriptor_, &old) != 0) throw EInOutError(refusal, SystemReason());
-  std::string added = std::exchange(temporary_, {});
-  const ScopeExit dropAdded([&] {
-    if (added.empty()) return;
-    RemoveMadeFile(AT_FDCWD, added, added);
-    UnregisterTemporary(added);
-  });
+  // The bytes added wait in the first temporary file (removed with this
+  // object when it goes); the second takes the file's bytes and then those.
+  Temporary added = std::move(temporary_);
   if (!StartTemporary(folder_, FolderOf(target_))) throw EInOutError(refusal, SystemReason());
-  if (!TakeOver(descriptor_, made_, old)) {
+  if (!TakeOver(temporary_.descriptor, made_, old)) {
     // The file is another owner's now: the new bytes go after its own.
-    Forget();
-    temporary_ = std::exchange(added, {});
+    temporary_ = std::move(added);
     way_ = Way::Copy;
     return;
   }
   errno = 0;
-  if (lseek(targetDescriptor_, 0, SEEK_SET) != 0 || !CopyBytes(targetDescriptor_, descriptor_) ||
-      !CopyInto(added, descriptor_)) {
+  if (lseek(targetDescriptor_, 0, SEEK_SET) != 0 || !CopyBytes(targetDescriptor_, temporary_.descriptor) ||
+      lseek(added.descriptor, 0, SEEK_SET) != 0 || !CopyBytes(added.descriptor, temporary_.descriptor)) {
     throw EInOutError("Error writing file " + name_, SystemReason());
   }
   finalMode_ = old.st_mode & 07777;
@@ -419,21 +434,24 @@ void AtomicFile::PrepareAppend() {
 // signals held.
 void AtomicFile::Place(bool keepOld) {
   switch (way_) {
-    case Way::Device: temporary_.clear(); break;
-    case Way::Copy: WriteInPlace(targetDescriptor_, temporary_, mode_ == Mode::Append, name_, target_); break;
+    case Way::Device: break;
+    case Way::Copy:
+      WriteInPlace(targetDescriptor_, {temporary_.descriptor, temporary_.folder, temporary_.entry, temporary_.shown},
+                   mode_ == Mode::Append, name_, target_);
+      break;
     case Way::Replace: {
       if (keepOld && !noOld_) KeepOld();
       errno = 0;
-      const std::string from = EntryOf(temporary_);
-      const bool renamed = noOld_ ? RenameNoReplace(folder_, from, entry_, temporary_)
-                                  : renameat(folder_, from.c_str(), folder_, entry_.c_str()) == 0;
+      const std::string& from = temporary_.entry;
+      const bool renamed = noOld_ ? RenameNoReplace(temporary_.folder, from, entry_, temporary_.shown)
+                                  : renameat(temporary_.folder, from.c_str(), folder_, entry_.c_str()) == 0;
       if (!renamed) {
         const int reason = errno;
         Settle();
         errno = reason;
         throw EInOutError("Cannot replace file " + name_, SystemReason());
       }
-      UnregisterTemporary(std::exchange(temporary_, {}));
+      temporary_.Placed();
       inPlace_ = true;
       break;
     }
@@ -490,15 +508,43 @@ void AtomicFile::Settle() noexcept {
   kept_.clear();
 }
 
-// Closes and removes the temporary file, and lets the stop handler forget it.
-void AtomicFile::Forget() noexcept {
-  if (descriptor_ >= 0) close(descriptor_);
-  descriptor_ = -1;
-  if (way_ != Way::Device && !temporary_.empty()) {
-    RemoveMadeFile(AT_FDCWD, temporary_, temporary_);
-    UnregisterTemporary(temporary_);
+AtomicFile::Temporary::Temporary(Temporary&& other) noexcept
+    : folder(std::exchange(other.folder, -1)),
+      entry(std::exchange(other.entry, {})),
+      shown(std::exchange(other.shown, {})),
+      descriptor(std::exchange(other.descriptor, -1)) {}
+
+AtomicFile::Temporary& AtomicFile::Temporary::operator=(Temporary&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    folder = std::exchange(other.folder, -1);
+    entry = std::exchange(other.entry, {});
+    shown = std::exchange(other.shown, {});
+    descriptor = std::exchange(other.descriptor, -1);
   }
-  temporary_.clear();
+  return *this;
+}
+
+void AtomicFile::Temporary::Placed() noexcept {
+  if (!entry.empty()) UnregisterTemporary(folder, entry);
+  Forget();
+}
+
+void AtomicFile::Temporary::Remove() noexcept {
+  if (descriptor >= 0) close(std::exchange(descriptor, -1));
+  if (!entry.empty()) {
+    RemoveMadeFile(folder, entry, shown);
+    UnregisterTemporary(folder, entry);
+  }
+  Forget();
+}
+
+void AtomicFile::Temporary::Forget() noexcept {
+  if (descriptor >= 0) close(descriptor);
+  descriptor = -1;
+  folder = -1;
+  entry.clear();
+  shown.clear();
 }
 
 void AtomicFile::CloseTarget() noexcept {
@@ -508,7 +554,7 @@ void AtomicFile::CloseTarget() noexcept {
 
 void AtomicFile::Discard() noexcept {
   const int saved = errno;
-  Forget();
+  temporary_.Remove();
   CloseTarget();
   errno = saved;
 }
@@ -516,8 +562,19 @@ void AtomicFile::Discard() noexcept {
 void AtomicFile::Close() noexcept {
   Discard();
   Settle();
-  if (folder_ >= 0) close(folder_);
-  folder_ = -1;
+  for (int* folder : {&folder_, &staging_}) {
+    if (*folder >= 0) close(*folder);
+    *folder = -1;
+  }
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (temporary_.descriptor < 0) throw EInOutError("File not open for writing: " + name_);
+  errno = 0;
+  if (WriteAll(temporary_.descriptor, bytes.data(), bytes.size())) return;
+  const std::string reason = SystemReason();
+  Discard();
+  throw EInOutError("Error writing file " + name_, reason);
 }
 
 void AtomicFile::Commit() {

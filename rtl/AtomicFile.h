@@ -8,11 +8,17 @@
 // run), it removes the temporary file and the target stays as it was, or
 // absent. Nothing here throws from a destructor.
 //
-// Code that writes a file by its name (a picture or metafile library) writes
-// to TemporaryPath() and then commits:
+// What is judged is what is written: the temporary file is made in the
+// folder that the name was resolved to (held open), and every later use of
+// it goes through the descriptor its creation returned, or through that
+// folder and its entry: the writes, the permission bits, the sync, reading
+// it back (an append, a write in place), the rename and the removal. No
+// temporary file, and no target, is opened by its name a second time.
+// Writers that make their bytes in memory (a picture, a metafile, a PDF
+// document) hand them to Write:
 //   rtl::AtomicFile file(target);
-//   if (!image.save(file.TemporaryPath())) throw ...;  // dropped: nothing left
-//   file.Commit();                                     // EInOutError when it cannot
+//   file.Write(picture.Bytes());  // EInOutError naming the target; dropped: nothing left
+//   file.Commit();                // EInOutError when it cannot
 // Text goes through rtl::TextWriter, which writes through an AtomicFile.
 //
 // Replacing a file never gets round what its owner allows: an existing file
@@ -34,10 +40,8 @@
 // its target takes its final permission bits just before it takes its place.
 //
 // A target that exists and is no regular file (a device such as /dev/full, a
-// pipe) cannot be replaced: it is written in place and TemporaryPath() is the
-// target itself. So is a temporary file of another AtomicFile of this process
-// (a library that writes a file by its name through an AtomicFile of its own
-// writes straight into the caller's temporary file).
+// pipe) cannot be replaced: it is opened where it was judged, once, and its
+// bytes are written into it.
 //
 // The name is resolved one part at a time (ResolvedName.h): a symbolic link
 // on the way, a folder's or the file's own, is followed as the system's
@@ -148,11 +152,15 @@ class AtomicFile {
 
   // The file as the caller named it.
   const std::string& Target() const { return name_; }
-  // Where the bytes go until Commit.
-  const std::string& TemporaryPath() const { return temporary_; }
-  // The open descriptor of the temporary file, -1 once committed or dropped.
-  int Descriptor() const { return descriptor_; }
+  // The open descriptor where the bytes go until Commit, -1 once committed or
+  // dropped.
+  int Descriptor() const { return temporary_.descriptor; }
 
+  // Writes the bytes after those written before. A failed write drops the
+  // file (the target stays as it was) and raises EInOutError "Error writing
+  // file <target>" with the system's reason; so does a write to a file
+  // committed or dropped ("File not open for writing: <target>").
+  void Write(std::string_view bytes);
   // Syncs the written bytes and puts them in place. On failure (EInOutError
   // with the system's reason) the temporary file is removed and the target
   // stays as it was, except when it was being written in place
@@ -172,10 +180,34 @@ class AtomicFile {
   enum class Way {
     Replace,  // the temporary file beside the target is renamed over it
     Copy,     // the target, opened at the start, takes the bytes on Commit
-    Device,   // the target itself is written (no regular file, or a temporary file of ours)
+    Device,   // the target itself is written (no regular file)
   };
 
-  void StartDirect(bool append);
+  // Where bytes wait: a file made in a folder (the target's, or the staging
+  // folder of a write in place), open until it takes its place or is
+  // removed; for Way::Device the target itself, open, without an entry.
+  struct Temporary {
+    int folder = -1;    // not owned: the AtomicFile's folder_ or staging_
+    std::string entry;  // its name in that folder; empty when there is none to remove
+    std::string shown;  // its name as the user is told it
+    int descriptor = -1;
+
+    Temporary() = default;
+    Temporary(Temporary&& other) noexcept;
+    Temporary& operator=(Temporary&& other) noexcept;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() { Remove(); }
+
+    // Closes it and lets the stop handler forget it: it has taken its place.
+    void Placed() noexcept;
+    // Closes and removes it.
+    void Remove() noexcept;
+    // Closes it and lets go of its name.
+    void Forget() noexcept;
+  };
+
+  void StartDevice(const struct stat& judged, bool append);
   bool StartTemporary(int folder, const std::string& folderName);
   void StartCopy();
   void SyncTemporary();
@@ -186,16 +218,15 @@ class AtomicFile {
   void KeepOld();
   bool Undo() noexcept;
   void Settle() noexcept;
-  void Forget() noexcept;
   void Close() noexcept;
   void CloseTarget() noexcept;
 
   std::string name_;
-  std::string target_;     // the file that is replaced (links followed)
-  std::string entry_;      // its name in its folder
-  int folder_ = -1;        // its folder, open as a path
-  std::string temporary_;  // empty once committed or dropped
-  int descriptor_ = -1;
+  std::string target_;  // the file that is replaced (links followed)
+  std::string entry_;   // its name in its folder
+  int folder_ = -1;     // its folder, open as a path
+  int staging_ = -1;    // Way::Copy: the staging folder, open as a path
+  Temporary temporary_;
   int targetDescriptor_ = -1;  // the target, open: written in place, or locked for an append
   unsigned finalMode_ = 0600;  // Way::Replace: the permission bits the file gets before it takes its place
   Mode mode_ = Mode::Create;

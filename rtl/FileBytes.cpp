@@ -1,6 +1,5 @@
 #include "rtl/FileBytes.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,16 +41,6 @@ bool CopyBytes(int source, int descriptor) {
     if (n <= 0) return n == 0;
     if (!WriteAll(descriptor, buffer, static_cast<std::size_t>(n))) return false;
   }
-}
-
-bool CopyInto(const std::string& from, int descriptor) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (source < 0) return false;
-  const bool ok = CopyBytes(source, descriptor);
-  const int saved = errno;
-  close(source);
-  errno = saved;
-  return ok;
 }
 
 bool CopyRange(int source, off_t from, int target, off_t to, off_t length, off_t& written) {

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <string>
 
 namespace rtl {
 
@@ -18,9 +17,6 @@ ssize_t ReadAt(int source, char* buffer, std::size_t size, off_t at);
 
 // Copies the bytes from the descriptor's position on to the other descriptor.
 bool CopyBytes(int source, int descriptor);
-
-// Copies the bytes of the file `from` to the open descriptor.
-bool CopyInto(const std::string& from, int descriptor);
 
 // Copies `length` bytes of `source` from offset `from` to `target` at offset
 // `to`; `written` counts the bytes that reached the target. A source that

@@ -117,24 +117,27 @@ bool Reserve(int descriptor, off_t from, off_t length) {
 }
 
 // The saved old bytes and the note of one write in place, beside its staged
-// bytes. Both go when the write ends, but for old bytes that are the last
-// copy of a damaged file's content.
+// bytes in their folder. Both go when the write ends, but for old bytes that
+// are the last copy of a damaged file's content.
 class InPlaceRecord {
  public:
-  explicit InPlaceRecord(const std::string& staged)
-      : saved_(WithSuffix(staged, kKeptSuffix)), note_(WithSuffix(staged, kNoteSuffix)) {}
+  explicit InPlaceRecord(const StagedBytes& staged)
+      : folder_(staged.folder),
+        shownFolder_(DirectoryOf(staged.shown)),
+        saved_(WithSuffix(staged.entry, kKeptSuffix)),
+        note_(WithSuffix(staged.entry, kNoteSuffix)) {}
   ~InPlaceRecord() {
-    if (noted_) RemoveMadeFile(AT_FDCWD, note_, note_);
+    if (noted_) RemoveMadeFile(folder_, note_, shownFolder_ + note_);
     if (savedDescriptor_ < 0) return;
     close(savedDescriptor_);
-    if (!kept_) RemoveMadeFile(AT_FDCWD, saved_, saved_);
+    if (!kept_) RemoveMadeFile(folder_, saved_, shownFolder_ + saved_);
   }
   InPlaceRecord(const InPlaceRecord&) = delete;
   InPlaceRecord& operator=(const InPlaceRecord&) = delete;
 
   // Saves `length` bytes of the target from `from`.
   bool Save(int target, off_t from, off_t length) {
-    savedDescriptor_ = open(saved_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    savedDescriptor_ = openat(folder_, saved_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (savedDescriptor_ < 0) return false;
     from_ = from;
     length_ = length;
@@ -144,7 +147,7 @@ class InPlaceRecord {
 
   // Writes the note, whole before any byte of the file is written.
   bool Note(const InPlaceNote& note) {
-    const int file = open(note_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int file = openat(folder_, note_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0) return false;
     noted_ = true;
     const std::string text = NoteText(note);
@@ -163,15 +166,17 @@ class InPlaceRecord {
            CutTo(target, oldLength) && Sync(target);
   }
 
-  // Keeps the saved bytes of a file that stays damaged; their name, empty
-  // when nothing was saved.
+  // Keeps the saved bytes of a file that stays damaged; where they are,
+  // empty when nothing was saved.
   std::string KeepOldBytes(const std::string& target) {
     if (savedDescriptor_ < 0) return {};
     kept_ = true;
-    return rtl::KeepOldBytes(AT_FDCWD, saved_, target, static_cast<long>(getpid()));
+    return shownFolder_ + rtl::KeepOldBytes(folder_, saved_, target, static_cast<long>(getpid()));
   }
 
  private:
+  int folder_;
+  std::string shownFolder_;  // the folder's name as the user is told it, with its final '/'
   std::string saved_;
   std::string note_;
   int savedDescriptor_ = -1;
@@ -235,12 +240,10 @@ bool MayWriteOverInPlace(int target, off_t oldLength, bool append) {
   return append || oldLength == 0 || (fcntl(target, F_GETFL) & O_ACCMODE) == O_RDWR;
 }
 
-void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name,
+void WriteInPlace(int target, const StagedBytes& staged, bool append, const std::string& name,
                   const std::string& path) {
   errno = 0;
-  const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (source < 0) FailInPlace(name, false);
-  const ScopeExit closeSource([source] { close(source); });
+  const int source = staged.descriptor;
   struct stat staging {};
   struct stat old {};
   if (fstat(source, &staging) != 0 || fstat(target, &old) != 0) FailInPlace(name, false);

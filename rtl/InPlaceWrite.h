@@ -20,11 +20,21 @@
 
 namespace rtl {
 
-// Puts the staged bytes (a file made with LeftoverName and kTemporarySuffix,
-// in a folder of the user's) into the open target, after its own bytes
-// (append) or in their place. `name` is the file as the caller named it,
-// `path` the file itself (links resolved). EInPlaceWriteError on failure.
-void WriteInPlace(int target, const std::string& staged, bool append, const std::string& name, const std::string& path);
+// Bytes staged for a write in place: a file made with LeftoverName and
+// kTemporarySuffix in a folder of the user's and open for reading, that
+// folder (open as a path; the saved old bytes and the note are made there,
+// beside it), its entry there, and `shown`, its name as the user is told it.
+struct StagedBytes {
+  int descriptor;
+  int folder;
+  const std::string& entry;
+  const std::string& shown;
+};
+
+// Puts the staged bytes into the open target, after its own bytes (append)
+// or in their place. `name` is the file as the caller named it, `path` the
+// file itself (links resolved). EInPlaceWriteError on failure.
+void WriteInPlace(int target, const StagedBytes& staged, bool append, const std::string& name, const std::string& path);
 
 // Whether a write in place may go over the old bytes of the open target:
 // they can be read, and so saved first, or there are none to go over (a file

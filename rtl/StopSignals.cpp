@@ -1,5 +1,6 @@
 #include "rtl/StopSignals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,11 +18,18 @@ namespace {
 constexpr std::array kHeld = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr std::array kStops = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGABRT};
 
+// A registered temporary file: its folder and its entry there.
+struct TemporaryName {
+  int folder;
+  std::string entry;
+};
+
 // Slots of copied names, each taken and given back with one atomic exchange,
-// so that the handler reads them safely.
+// so that the handler reads them safely (c_str neither allocates nor
+// changes the name).
 constexpr std::size_t kRegisteredLimit = 256;
-std::array<std::atomic<char*>, kRegisteredLimit>& Registered() {
-  static std::array<std::atomic<char*>, kRegisteredLimit> slots{};
+std::array<std::atomic<TemporaryName*>, kRegisteredLimit>& Registered() {
+  static std::array<std::atomic<TemporaryName*>, kRegisteredLimit> slots{};
   return slots;
 }
 
@@ -64,8 +72,8 @@ void SayStopped(int signal) {
 
 // Removes the temporary files, says so and ends the process as the signal would.
 [[noreturn]] void Stop(int signal) {
-  for (std::atomic<char*>& slot : Registered()) {
-    if (const char* path = slot.load()) unlink(path);
+  for (std::atomic<TemporaryName*>& slot : Registered()) {
+    if (const TemporaryName* name = slot.load()) unlinkat(name->folder, name->entry.c_str(), 0);
   }
   SayStopped(signal);
   std::signal(signal, SIG_DFL);
@@ -144,32 +152,28 @@ HeldSignals::~HeldSignals() {
   }
 }
 
-void RegisterTemporary(const std::string& path) {
-  char* copy = new char[path.size() + 1];
-  std::memcpy(copy, path.c_str(), path.size() + 1);
-  for (std::atomic<char*>& slot : Registered()) {
-    char* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, copy)) return;
+void RegisterTemporary(int folder, const std::string& entry) {
+  auto* name = new TemporaryName{folder, entry};
+  for (std::atomic<TemporaryName*>& slot : Registered()) {
+    TemporaryName* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, name)) return;
   }
-  delete[] copy;  // all slots taken: the next writer of the file removes it
+  delete name;  // all slots taken: the next writer of the file removes it
 }
 
-void UnregisterTemporary(const std::string& path) noexcept {
-  for (std::atomic<char*>& slot : Registered()) {
-    char* held = slot.load();
-    if (held != nullptr && path == held && slot.compare_exchange_strong(held, nullptr)) {
-      delete[] held;
+void UnregisterTemporary(int folder, const std::string& entry) noexcept {
+  for (std::atomic<TemporaryName*>& slot : Registered()) {
+    TemporaryName* held = slot.load();
+    if (held != nullptr && held->folder == folder && held->entry == entry &&
+        slot.compare_exchange_strong(held, nullptr)) {
+      delete held;
       return;
     }
   }
 }
 
-bool IsOwnTemporary(const std::string& path) noexcept {
-  for (std::atomic<char*>& slot : Registered()) {
-    const char* held = slot.load();
-    if (held != nullptr && path == held) return true;
-  }
-  return false;
-}
+void RegisterTemporary(const std::string& path) { RegisterTemporary(AT_FDCWD, path); }
+
+void UnregisterTemporary(const std::string& path) noexcept { UnregisterTemporary(AT_FDCWD, path); }
 
 }  // namespace rtl

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "rtl/Exception.h"
+#include "rtl/ScopeGuard.h"
 
 namespace rtl {
 namespace {
@@ -192,20 +193,15 @@ TextWriter::TextWriter(const std::string& fileName, Mode mode)
   buffer_.reserve(kWriteBufferSize);
 }
 
-// Writes the buffered bytes to the temporary file (a write interrupted by a
-// signal goes on).
+// Writes the buffered bytes to the temporary file; a failed write drops the
+// file, and the writer is closed.
 void TextWriter::Flush() {
-  errno = 0;
-  if (!WriteAll(atomic_.Descriptor(), buffer_.data(), buffer_.size())) Failed();
+  const ScopeFail closed([this] {
+    open_ = false;
+    buffer_.clear();
+  });
+  atomic_.Write(buffer_);
   buffer_.clear();
-}
-
-void TextWriter::Failed() {
-  const std::string reason = SystemReason();
-  open_ = false;
-  buffer_.clear();
-  atomic_.Discard();
-  throw EInOutError("Error writing file " + fileName_, reason);
 }
 
 void TextWriter::Write(std::string_view text) {

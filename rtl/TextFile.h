@@ -108,7 +108,6 @@ class TextWriter {
 
  private:
   void Flush();
-  [[noreturn]] void Failed();
 
   std::string fileName_;
   AtomicFile atomic_;

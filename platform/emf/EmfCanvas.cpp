@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/DisplayText.h"
 #include "rtl/Exception.h"
-#include "rtl/TextFile.h"
 
 // libEMF's headers define macros that collide with ordinary names; they come
 // last and the collisions are undone.
@@ -129,11 +129,7 @@ Rect Intersection(const Rect& a, const Rect& b) {
 }  // namespace
 
 struct EmfCanvas::Impl {
-  explicit Impl(const std::string& target) : file(target) {}
-
-  // Started first: a file that cannot be written is known before anything is drawn.
-  rtl::TextWriter file;
-  // The library writes the metafile into memory; the finished bytes go to the file.
+  // The library writes the metafile into memory.
   char* bytes = nullptr;
   std::size_t size = 0;
   std::FILE* stream = nullptr;
@@ -229,9 +225,8 @@ struct EmfCanvas::Impl {
   }
 };
 
-EmfCanvas::EmfCanvas(Canvas& reference, const std::string& path, int width, int height, std::string_view creator,
-                     std::string_view title)
-    : impl_(std::make_unique<Impl>(path)), reference_(reference) {
+EmfCanvas::EmfCanvas(Canvas& reference, int width, int height, std::string_view creator, std::string_view title)
+    : impl_(std::make_unique<Impl>()), reference_(reference) {
   Impl& m = *impl_;
   m.dpiX = reference.DpiX();
   m.dpiY = reference.DpiY();
@@ -244,26 +239,25 @@ EmfCanvas::EmfCanvas(Canvas& reference, const std::string& path, int width, int 
                    static_cast<LONG>(height * kDeviceHundredthsMm / kDevicePixels)};
   m.stream = open_memstream(&m.bytes, &m.size);
   if (m.stream) m.dc = CreateEnhMetaFileWithFILEA(0, m.stream, &frame, description.c_str());
-  if (!m.dc) throw rtl::EInOutError("Cannot create the metafile " + path);
+  if (!m.dc) throw rtl::EInOutError("Cannot create the metafile");
   SetBkMode(m.dc, TRANSPARENT);
 }
 
 EmfCanvas::~EmfCanvas() = default;
 
-void EmfCanvas::Close() {
+std::string EmfCanvas::Finish() {
   Impl& m = *impl_;
-  if (!m.dc) return;
+  if (!m.dc) return {};
   bool made = false;
   try {
     made = m.CloseDc();
   } catch (const std::exception&) {
   }
   made = m.CloseStream() && made;
-  if (!made) throw rtl::EInOutError("Cannot write the metafile " + m.file.FileName());
+  if (!made) throw rtl::EInOutError("Cannot write the metafile");
   const std::vector<unsigned char> out =
       PutClipRecords(std::vector<unsigned char>(m.bytes, m.bytes + m.size), m.clipChanges);
-  m.file.Write(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
-  m.file.Close();
+  return std::string(out.begin(), out.end());
 }
 
 int EmfCanvas::DpiX() const { return impl_->dpiX; }

@@ -1,6 +1,7 @@
 #pragma once
-// A canvas that writes an enhanced metafile (".EMF") through libEMF, so that a
-// saved plot opens in other programs.
+// A canvas that makes an enhanced metafile (".EMF") through libEMF, so that a
+// saved plot opens in other programs. The metafile is made in memory; its
+// finished bytes go to the caller, who writes them (a file, the clipboard).
 //
 // As with the platform's metafile canvases, a reference canvas (the screen)
 // supplies the resolution and the text metrics. One device pixel is
@@ -22,19 +23,16 @@ namespace plat {
 class EmfCanvas : public Canvas {
  public:
   // Starts the metafile; the header's description is creator, NUL, title,
-  // NUL, NUL. A file that cannot be created raises rtl::EInOutError with the
-  // system's reason.
-  EmfCanvas(Canvas& reference, const std::string& path, int width, int height, std::string_view creator,
-            std::string_view title);
+  // NUL, NUL. rtl::EInOutError when the library cannot start it.
+  EmfCanvas(Canvas& reference, int width, int height, std::string_view creator, std::string_view title);
   ~EmfCanvas() override;
   EmfCanvas(const EmfCanvas&) = delete;
   EmfCanvas& operator=(const EmfCanvas&) = delete;
 
-  // Finishes the file, whole or not at all. A failed write raises
-  // rtl::EInOutError naming the file with the system's reason, and leaves no
-  // file behind. Drawing after Close does nothing. Dropped without Close (or
-  // after a failure) the canvas writes nothing and throws nothing.
-  void Close();
+  // Ends the metafile and gives its bytes; rtl::EInOutError when the library
+  // cannot end it. Drawing after Finish does nothing, and a second Finish
+  // gives nothing.
+  std::string Finish();
 
   int DpiX() const override;
   int DpiY() const override;

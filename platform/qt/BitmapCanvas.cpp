@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,7 +11,6 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "rtl/Exception.h"
-#include "rtl/TextFile.h"
 
 namespace plat {
 
@@ -63,17 +63,13 @@ RasterImage BitmapCanvas::Image() {
   });
 }
 
-// Encoded in memory, then written with checked writes: the toolkit's own
-// file writing does not report a full disk.
-void BitmapCanvas::SavePng(const std::string& path) {
-  rtl::TextWriter file(path);
+std::string BitmapCanvas::PngBytes() {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!impl_->Read([&buffer](const QImage& image) { return image.save(&buffer, "PNG"); }))
-    throw rtl::EInOutError("Cannot write file " + path);
-  file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  file.Close();
+    throw rtl::EInOutError("Cannot encode the picture");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace plat

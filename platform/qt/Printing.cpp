@@ -5,8 +5,8 @@
 #include "platform/qt/Peer.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtServices.h"
+#include "rtl/AtomicFile.h"
 #include "rtl/Exception.h"
-#include "rtl/TextFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -43,12 +43,12 @@ bool& FileNamedByPrintDialog() {
 }
 
 // A PDF document made in memory, on the printer's page at its resolution, and
-// written whole to its file when it ends: the toolkit writing a PDF file by
+// written whole into its file when it ends: the toolkit writing a PDF file by
 // itself does not report a full disk. The file is started first, so a file
 // that cannot be written is known before anything is drawn.
 class PdfDocument {
  public:
-  PdfDocument(const QPrinter& settings, const std::string& fileName) : file_(fileName), writer_(&buffer_) {
+  PdfDocument(const QPrinter& settings, rtl::AtomicFile& file) : file_(file), writer_(&buffer_) {
     buffer_.open(QIODevice::WriteOnly);
     writer_.setResolution(settings.resolution());
     writer_.setPageLayout(settings.pageLayout());
@@ -63,11 +63,10 @@ class PdfDocument {
     std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (const std::optional<std::int64_t> date = DocumentDate()) pdf = WithCreationDate(std::move(pdf), *date);
     file_.Write(pdf);
-    file_.Close();
   }
 
  private:
-  rtl::TextWriter file_;
+  rtl::AtomicFile& file_;
   QBuffer buffer_;
   QPdfWriter writer_;
 };
@@ -76,9 +75,10 @@ class QtPrinter : public Printer {
  public:
   // The toolkit's printer, shared with the print dialogs.
   QtPrinter() : printer_(ToolkitPrinter()) {}
-  // A printer of its own that writes the PDF file named.
-  explicit QtPrinter(const std::string& pdfFile)
-      : own_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printer_(*own_), fileName_(pdfFile) {
+  // A printer of its own on the default page that writes its documents into
+  // the file (none: it prints nothing).
+  explicit QtPrinter(rtl::AtomicFile* file)
+      : own_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printer_(*own_), file_(file) {
     own_->setOutputFormat(QPrinter::PdfFormat);
   }
 
@@ -102,15 +102,16 @@ class QtPrinter : public Printer {
     printer_.setDocName(ToQt(title));
     QPaintDevice* device = &printer_;
     if (PrintsToFile()) {
-      std::string fileName;
-      if (!PdfFileName(fileName)) return false;
-      pdf_ = std::make_unique<PdfDocument>(printer_, fileName);
+      rtl::AtomicFile* file = DocumentFile();
+      if (file == nullptr) return false;
+      pdf_ = std::make_unique<PdfDocument>(printer_, *file);
       device = &pdf_->Device();
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(device)) {
       painter_.reset();
       pdf_.reset();
+      named_.reset();
       throw rtl::EInOutError("No printer found.");
     }
     canvas_ = std::make_unique<QtCanvas>(*painter_, *device);
@@ -130,9 +131,11 @@ class QtPrinter : public Printer {
     canvas_.reset();
     const bool ended = painter_ && painter_->end();
     painter_.reset();
+    const std::unique_ptr<rtl::AtomicFile> named = std::move(named_);
     const std::unique_ptr<PdfDocument> pdf = std::move(pdf_);
     if (!ended) throw rtl::EInOutError("Unable to finish printing");
     if (pdf) pdf->Write();
+    if (named) named->Commit();
   }
 
   void Abort() override {
@@ -143,6 +146,7 @@ class QtPrinter : public Printer {
       painter_.reset();
     }
     pdf_.reset();
+    named_.reset();
   }
 
   bool Printing() override { return painter_ != nullptr; }
@@ -151,13 +155,23 @@ class QtPrinter : public Printer {
   QSizeF PageMM() const { return printer_.pageLayout().paintRect(QPageLayout::Millimeter).size(); }
   QSize PagePixels() const { return printer_.pageLayout().paintRectPixels(printer_.resolution()).size(); }
 
-  // The PDF file of the document: the one this printer was made for, the one
-  // the print dialog named, or else the one the user names now.
-  bool PdfFileName(std::string& fileName) {
-    if (!fileName_.empty()) {
-      fileName = fileName_;
-      return true;
+  // The file the document goes into: the one this printer was made for, or
+  // one of the name the print dialog gave or the user gives now, which EndDoc
+  // puts in place; null when the user named none.
+  rtl::AtomicFile* DocumentFile() {
+    if (own_) {
+      if (file_ == nullptr) throw rtl::EInOutError("No printer found.");
+      return file_;
     }
+    std::string fileName;
+    if (!PdfFileName(fileName)) return nullptr;
+    named_ = std::make_unique<rtl::AtomicFile>(fileName);
+    return named_.get();
+  }
+
+  // The name of the PDF file: the one the print dialog named, or else the
+  // one the user names now.
+  bool PdfFileName(std::string& fileName) {
     if (std::exchange(FileNamedByPrintDialog(), false) && !printer_.outputFileName().isEmpty()) {
       fileName = printer_.outputFileName().toStdString();
       return true;
@@ -175,7 +189,8 @@ class QtPrinter : public Printer {
 
   std::unique_ptr<QPrinter> own_;
   QPrinter& printer_;
-  std::string fileName_;  // the file of a printer made for one
+  rtl::AtomicFile* file_ = nullptr;         // the file of a printer made for one
+  std::unique_ptr<rtl::AtomicFile> named_;  // the file of the document the user named
   std::unique_ptr<PdfDocument> pdf_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<Canvas> canvas_;
@@ -205,8 +220,10 @@ bool RunPrinterSetupDialog() {
 
 namespace plat {
 
-std::unique_ptr<Printer> MakePdfFilePrinter(const std::string& fileName) {
-  return std::make_unique<qtbridge::QtPrinter>(fileName);
+std::unique_ptr<Printer> MakePdfFilePrinter(rtl::AtomicFile& file) {
+  return std::make_unique<qtbridge::QtPrinter>(&file);
 }
+
+std::unique_ptr<Printer> MakeDefaultPagePrinter() { return std::make_unique<qtbridge::QtPrinter>(nullptr); }
 
 }  // namespace plat

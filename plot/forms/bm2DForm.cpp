@@ -1,14 +1,8 @@
 #include "plot/forms/bm2DForm.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -36,48 +30,20 @@ constexpr int kGroupPanelHeight = 38;
 constexpr int kGroupSpinWidth = 44;
 constexpr std::uint32_t kPaintErrorMessage = 0x7F20;
 
-// A file for the metafile that goes to the clipboard, removed when done.
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    static std::atomic<int> counter{0};
-    path_ = (std::filesystem::temp_directory_path() /
-             ("morva-plot-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".emf"))
-                .string();
-  }
-  ~TemporaryFile() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Runs a library's writing of a file's bytes to the file's temporary path;
-// its errors name the file itself.
-template <class Write>
-void WriteBeside(const rtl::AtomicFile& file, Write write) {
+// Runs a picture writer's making of a file's bytes; its errors name the file.
+template <class Make>
+auto MakingBytesOf(const rtl::AtomicFile& file, Make make) {
   try {
-    write(file.TemporaryPath());
+    return make();
   } catch (const rtl::EInOutError& error) {
     throw rtl::EInOutError("Error writing file " + file.Target(), error.Reason());
   }
 }
 
 // A saved picture is written as every output is (a link followed where the
-// system would follow it).
+// system would follow it), its bytes through the descriptor its creation
+// returned.
 rtl::AtomicFile PictureFile(const std::string& name) { return rtl::AtomicFile(name); }
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) throw rtl::EInOutError("Cannot read " + path);
-  return bytes;
-}
 
 }  // namespace
 
@@ -332,21 +298,20 @@ void Tbm2DForm::CopyBitmap() {
   plat::TheClipboard().Set(content);
 }
 
-void Tbm2DForm::WriteMetafile(const std::string& path) {
+std::string Tbm2DForm::MetafileBytes() {
   const int width = PaintBoxControl_->ClientWidth();
   const int height = PaintBoxControl_->ClientHeight();
-  plat::EmfCanvas metafile(Measure_->GetCanvas(), path, width, height, kMetafileCreator, kMetafileDescription);
+  plat::EmfCanvas metafile(Measure_->GetCanvas(), width, height, kMetafileCreator, kMetafileDescription);
   Plot_->PaintDevice(metafile);
-  metafile.Close();
   PaintBoxControl_->Invalidate();
+  return metafile.Finish();
 }
 
 // A bitmap goes beside the metafile, for the programs that paste no metafile.
 void Tbm2DForm::MakeMetafile() {
-  TemporaryFile file;
-  WriteMetafile(file.Path());
+  const std::string metafile = MetafileBytes();
   plat::ClipboardContent content;
-  content.metafile = ReadBytes(file.Path());
+  content.metafile = std::vector<std::uint8_t>(metafile.begin(), metafile.end());
   content.bitmap = plat::GrabImage(*PaintBoxControl_);
   plat::TheClipboard().Set(content);
 }
@@ -366,7 +331,7 @@ void Tbm2DForm::SaveMetafile() {
   NormalizeDirectory(directory);
   Config().defaultDir = directory;
   rtl::AtomicFile file = PictureFile(request.fileName);
-  WriteBeside(file, [this](const std::string& path) { WriteMetafile(path); });
+  file.Write(MakingBytesOf(file, [this] { return MetafileBytes(); }));
   file.Commit();
 }
 
@@ -380,7 +345,7 @@ struct TPageInches {
 
 // The printable part of the platform's default page, turned as the plot prints.
 TPageInches DefaultPageInches(plat::Orientation orientation) {
-  const std::unique_ptr<plat::Printer> printer = plat::MakePdfFilePrinter({});
+  const std::unique_ptr<plat::Printer> printer = plat::MakeDefaultPagePrinter();
   printer->SetOrientation(orientation);
   return {static_cast<double>(printer->PageWidth()) / printer->DpiX(),
           static_cast<double>(printer->PageHeight()) / printer->DpiY()};
@@ -406,7 +371,8 @@ std::string PageFileName(const std::string& base, const TbmPageNumber& number, T
 
 // A picture file a page, as large as a printed page: PNG at a resolution
 // that keeps text legible, metafiles at the screen's resolution. Each page is
-// written beside its file and left there for the caller to put in place.
+// made in memory, written into its file's temporary file and left there for
+// the caller to put in place.
 class TPageFiles : public TbmPageSink {
  public:
   TPageFiles(std::string base, TbmPageFile kind, plat::Canvas& screen, TPageInches page)
@@ -422,18 +388,14 @@ class TPageFiles : public TbmPageSink {
       bitmap_ = std::make_unique<plat::BitmapCanvas>(width, height, dpi);
       return {bitmap_->GetCanvas(), width, height};
     }
-    WriteBeside(*file_, [&](const std::string& path) {
-      metafile_ =
-          std::make_unique<plat::EmfCanvas>(screen_, path, width, height, kMetafileCreator, kMetafileDescription);
+    metafile_ = MakingBytesOf(*file_, [&] {
+      return std::make_unique<plat::EmfCanvas>(screen_, width, height, kMetafileCreator, kMetafileDescription);
     });
     return {*metafile_, width, height};
   }
 
   void EndPage() override {
-    WriteBeside(*file_, [this](const std::string& path) {
-      if (bitmap_) bitmap_->SavePng(path);
-      if (metafile_) metafile_->Close();
-    });
+    file_->Write(MakingBytesOf(*file_, [this] { return bitmap_ ? bitmap_->PngBytes() : metafile_->Finish(); }));
     bitmap_.reset();
     metafile_.reset();
     files_.push_back(std::move(*file_));
@@ -467,8 +429,8 @@ std::vector<rtl::AtomicFile> Tbm2DForm::SavePages(const std::string& base, TbmPa
   if (kind == TbmPageFile::Pdf) {
     std::vector<rtl::AtomicFile> files;
     files.push_back(PictureFile(PageFiles(base, kind).front()));
-    WriteBeside(files.back(),
-                [&](const std::string& path) { Plot_->PrintEveryPage(*plat::MakePdfFilePrinter(path), Caption()); });
+    rtl::AtomicFile& file = files.back();
+    MakingBytesOf(file, [&] { Plot_->PrintEveryPage(*plat::MakePdfFilePrinter(file), Caption()); });
     return files;
   }
   TPageFiles files(base, kind, Measure_->GetCanvas(), DefaultPageInches(Plot_->PageOrientation()));

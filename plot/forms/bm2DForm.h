@@ -80,8 +80,8 @@ class Tbm2DForm : public plat::Form {
   // picture file per page, PNG at 150 pixels per inch or a metafile
   // ("<base>.png", "<base>.emf"; "-<group>" added when there are several
   // groups, "-p<page>" when a group has several pages). Every file is written
-  // beside its name and returned to be put in place (Commit) together with
-  // the others, or dropped; a file that takes a name, even a link, is then
+  // into its temporary file and returned to be put in place (Commit) together
+  // with the others, or dropped; a file that takes a name, even a link, is then
   // replaced. A file that cannot be written raises rtl::EInOutError naming it
   // with the system's reason, and nothing is left of the others.
   std::vector<rtl::AtomicFile> SavePages(const std::string& base, TbmPageFile kind);
@@ -118,7 +118,8 @@ class Tbm2DForm : public plat::Form {
   void BuildGroupPanel();
   void PlaceGroupSpin();
   void UpdatePreview();
-  void WriteMetafile(const std::string& path);
+  // The plot as a metafile of the paint box's size.
+  std::string MetafileBytes();
   bool FontDialog(plat::Font& font, int& size);
   void CloseAxisDialog();
 

@@ -1,13 +1,13 @@
 // The metafile canvas: the header (description, bounds, totals), the records
 // of a whole plot checked one by one against the same plot on the recording
-// canvas, the drawing objects, clipping, failures, and a conversion by an
+// canvas, the drawing objects, clipping, its end, and a conversion by an
 // office suite where one is installed.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,6 @@
 #include "PlotSample.h"
 #include "platform/emf/EmfCanvas.h"
 #include "platform/record/RecordingCanvas.h"
-#include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "tests/support/ArtefactFolder.h"
 
@@ -113,18 +112,23 @@ std::vector<std::string> Drawn(const emf::Metafile& m) {
   return out;
 }
 
-// The sample plot written as a metafile, with the recording canvas as the
+// Keeps a metafile made in a test where a person can look at it.
+emf::Metafile Kept(const std::string& bytes, const std::string& path) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return emf::Parse(bytes);
+}
+
+// The sample plot made as a metafile, with the recording canvas as the
 // reference for resolution and text metrics.
 emf::Metafile WriteSample(const std::string& path) {
   plat::RecordingCanvas reference(96, 96);
-  plat::EmfCanvas canvas(reference, path, kWidth, kHeight, "Morvapc", "saved plot");
+  plat::EmfCanvas canvas(reference, kWidth, kHeight, "Morvapc", "saved plot");
   {
     Tbm2DPaintBox box(canvas, kWidth, kHeight);
     const TbmStyleList styles = plotsample::MakeStyles();
     plotsample::Draw(box, styles, kWidth, kHeight);
   }
-  canvas.Close();
-  return emf::Read(path);
+  return Kept(canvas.Finish(), path);
 }
 
 TEST(PlotMetafile, HeaderCarriesCreatorDescriptionBoundsAndTotals) {
@@ -142,7 +146,6 @@ TEST(PlotMetafile, HeaderCarriesCreatorDescriptionBoundsAndTotals) {
   EXPECT_EQ(bounds[1], 0);
   EXPECT_NEAR(bounds[2], kWidth, 1);
   EXPECT_NEAR(bounds[3], kHeight, 1);
-  EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
 TEST(PlotMetafile, RecordsFollowTheDrawingOneByOne) {
@@ -186,65 +189,27 @@ TEST(PlotMetafile, PensBrushesAndFontsAreCreatedAsDrawn) {
 TEST(PlotMetafile, TextRectClipsToItsRectangleAndRestoresTheClip) {
   const std::string path = ArtefactPath("textrect.emf");
   plat::RecordingCanvas reference(96, 96);
-  plat::EmfCanvas canvas(reference, path, 100, 100, "Morvapc", "saved plot");
+  plat::EmfCanvas canvas(reference, 100, 100, "Morvapc", "saved plot");
   canvas.SetBrush({plat::clBlack, plat::BrushStyle::Clear});
   canvas.TextRect({0, 0, 30, 10}, 2, 1, "cut");
   canvas.SetClipRect({5, 5, 60, 60});
   canvas.TextRect({20, 20, 90, 30}, 21, 21, "inner");
-  canvas.Close();
-  EXPECT_EQ(Drawn(emf::Read(path)),
+  EXPECT_EQ(Drawn(Kept(canvas.Finish(), path)),
             (std::vector<std::string>{"Clip 0,0,30,10", "Text 2,1 cut", "NoClip", "Clip 5,5,60,60", "Clip 20,20,60,30",
                                       "Text 21,21 inner", "Clip 5,5,60,60"}));
 }
 
-// A file that cannot be made fails at once; a write that fails (a full disk
-// behind the name) fails Close. Either gives the system's reason and leaves
-// nothing in the folder, neither the file nor a temporary one.
-TEST(PlotMetafile, FailuresRaiseAnInputOutputErrorAndLeaveNoFile) {
-  struct Case {
-    const char* name;
-    const char* reason;
-    bool failsAtClose;
-  };
-  const Case cases[] = {
-      {"no-such-folder/plot.emf", "No such file or directory", false},
-      {"a-folder.emf", "Is a directory", false},
-      {"full.emf", "No space left on device", true},
-  };
-  const fs::path folder = ArtefactPath("failures");
-  fs::remove_all(folder);
-  fs::create_directories(folder / "a-folder.emf");
-  fs::create_symlink("/dev/full", folder / "full.emf");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = (folder / c.name).string();
-    plat::RecordingCanvas reference;
-    try {
-      plat::EmfCanvas canvas(reference, path, 10, 10, "Morvapc", "saved plot");
-      EXPECT_TRUE(c.failsAtClose) << "the file could be made";
-      canvas.Line(0, 0, 5, 5);
-      canvas.Close();
-      ADD_FAILURE() << "no error";
-    } catch (const rtl::EInOutError& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
-  }
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"a-folder.emf", "full.emf"})) << "what was there, nothing more";
-}
-
-TEST(PlotMetafile, AbandonedMetafileLeavesNoFile) {
-  const std::string path = ArtefactPath("abandoned.emf");
-  fs::remove(path);
-  {
-    plat::RecordingCanvas reference;
-    plat::EmfCanvas canvas(reference, path, 10, 10, "Morvapc", "saved plot");
-    canvas.Line(0, 0, 5, 5);
-  }
-  EXPECT_FALSE(fs::exists(path));
+// A metafile ends once: drawing after Finish draws nothing, and a second
+// Finish gives nothing.
+TEST(PlotMetafile, EndsOnce) {
+  plat::RecordingCanvas reference;
+  plat::EmfCanvas canvas(reference, 10, 10, "Morvapc", "saved plot");
+  canvas.Line(0, 0, 5, 5);
+  const emf::Metafile m = emf::Parse(canvas.Finish());
+  ASSERT_TRUE(m.wellFormed);
+  canvas.Line(5, 5, 9, 9);
+  EXPECT_EQ(canvas.Finish(), "");
+  EXPECT_EQ(Drawn(m), std::vector<std::string>{"Line 0,0 5,5"});
 }
 
 TEST(PlotMetafile, OpensInAnOfficeSuite) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace emf {
@@ -71,10 +72,9 @@ struct Metafile {
   }
 };
 
-inline Metafile Read(const std::string& path) {
+inline Metafile Parse(std::string_view bytes) {
   Metafile m;
-  std::ifstream in(path, std::ios::binary);
-  m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  m.bytes.assign(bytes.begin(), bytes.end());
   std::size_t at = 0;
   while (at + 8 <= m.bytes.size()) {
     Record r;
@@ -91,6 +91,11 @@ inline Metafile Read(const std::string& path) {
   m.wellFormed =
       at == m.bytes.size() && !m.records.empty() && m.records.front().type == kHeader && m.records.back().type == kEof;
   return m;
+}
+
+inline Metafile Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 // The points of a polygon or polyline record, in either width.

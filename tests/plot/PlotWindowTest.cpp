@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -144,17 +145,39 @@ TEST_F(PlotWindowTest, SavedMetafileCarriesTheCreatorAndDescriptionAndItsFolderB
   EXPECT_EQ(Config().defaultDir, folder.string() + "/");
 }
 
+// A metafile that cannot be saved (no such folder, a folder in its place, a
+// full disk behind the name) is reported with the file's name and the
+// system's reason, and nothing is left in the folder.
 TEST_F(PlotWindowTest, FailedMetafileWriteIsReportedWithTheFileName) {
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing-folder/tree.EMF", "No such file or directory"},
+      {"a-folder.EMF", "Is a directory"},
+      {"full.EMF", "No space left on device"},
+  };
   RunTree("upgma30-tree.qmx");
-  const std::string target = (ArtefactFolder("unwritable") / "missing-folder" / "tree.EMF").string();
-  dialogs.AnswerFile(target);
-  try {
-    TreeWindow().SaveMetafile();
-    ADD_FAILURE() << "the failed write passed as a success";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+  const fs::path folder = ArtefactFolder("unwritable");
+  fs::create_directories(folder / "a-folder.EMF");
+  fs::create_symlink("/dev/full", folder / "full.EMF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = (folder / c.name).string();
+    dialogs.AnswerFile(target);
+    try {
+      TreeWindow().SaveMetafile();
+      ADD_FAILURE() << "the failed write passed as a success";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
   }
-  EXPECT_FALSE(fs::exists(target));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a-folder.EMF", "full.EMF"})) << "what was there, nothing more";
 }
 
 TEST_F(PlotWindowTest, CopiesABitmapAndAMetafileToTheClipboard) {

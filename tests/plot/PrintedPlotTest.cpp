@@ -96,9 +96,11 @@ TEST_P(PlotSavedAsPdf, ShowsEveryLineWhenRendered) {
   Tbm2DForm* window = GetParam().open();
   ASSERT_NE(window, nullptr);
   const fs::path pdf = ArtefactFolder() / (std::string(GetParam().name) + ".pdf");
-  const std::unique_ptr<plat::Printer> file = plat::MakePdfFilePrinter(pdf.string());
+  rtl::AtomicFile saved(pdf.string());
+  const std::unique_ptr<plat::Printer> file = plat::MakePdfFilePrinter(saved);
   printtest::TeePrinter printer(*file);
   window->Plot().PrintEveryPage(printer, window->Caption());
+  saved.Commit();
   ExpectEveryLineShown(pdf, printer);
 }
 
@@ -170,7 +172,9 @@ TEST_P(SavedPageLayout, EverySavedPageIsThePrintedPage) {
     if (window->Plot().Paging.Show) window->Plot().Paging.Show(pages[i].page);
     window->ReplotNow();
     const fs::path printed = folder / ("printed-" + std::to_string(i + 1) + ".pdf");
-    window->Plot().Print(*plat::MakePdfFilePrinter(printed.string()), window->Caption());
+    rtl::AtomicFile file(printed.string());
+    window->Plot().Print(*plat::MakePdfFilePrinter(file), window->Caption());
+    file.Commit();
     const std::vector<printtest::GreyPicture> shown = printtest::RenderPdf(printed, kDpi);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_LT(DifferentShare(saved[i], shown[0]), 0.0005)

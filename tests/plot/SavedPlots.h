@@ -52,4 +52,26 @@ inline PngFacts ReadPngFacts(const std::string& path) {
   return facts;
 }
 
+// Whether the bytes are a whole page file of the kind its name ends with: a
+// PNG picture from its signature to its end chunk, a PDF document from its
+// header to its end mark, a metafile as long as its header says.
+inline bool IsWholePage(const std::string& name, const std::string& bytes) {
+  if (name.ends_with(".png")) {
+    return bytes.starts_with("\x89PNG\r\n\x1a\n") && bytes.ends_with(std::string("IEND\xae\x42\x60\x82"));
+  }
+  if (name.ends_with(".pdf")) {
+    return bytes.starts_with("%PDF-") &&
+           bytes.find("%%EOF", bytes.size() > 64 ? bytes.size() - 64 : 0) != std::string::npos;
+  }
+  if (name.ends_with(".emf")) {
+    const auto little = [&](std::size_t at) {
+      std::uint32_t value = 0;
+      for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+      return value;
+    };
+    return bytes.size() >= 88 && bytes.compare(40, 4, " EMF") == 0 && little(48) == bytes.size();
+  }
+  return false;
+}
+
 }  // namespace savedplots

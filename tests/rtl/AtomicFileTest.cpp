@@ -65,6 +65,21 @@ std::optional<std::string> Content(const fs::path& path) {
   return rtl::ReadWholeFile(path.string());
 }
 
+// The name of the temporary file that this process made in the folder.
+std::string TemporaryEntry(const fs::path& folder) {
+  const std::string own = "-" + std::to_string(getpid()) + "-";
+  for (const std::string& name : Entries(folder)) {
+    if (name.starts_with(".") && name.find(own) != std::string::npos && name.ends_with(".tmp")) return name;
+  }
+  return {};
+}
+
+// The permission bits of the open file.
+unsigned ModeOfOpen(int descriptor) {
+  struct stat status {};
+  return fstat(descriptor, &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 // Writes "new" to the file as `mode` says: "written", or the system's reason
 // for refusing.
 std::string WriteNew(const fs::path& target, rtl::AtomicFile::Mode mode = rtl::AtomicFile::Mode::Create) {
@@ -111,26 +126,51 @@ TEST(AtomicFile, TheFileIsReplacedOnlyWhenTheWriterCloses) {
   }
 }
 
-// Code that writes a file by its name (a picture library) writes to the
-// temporary path; the target appears on Commit, or never.
-TEST(AtomicFile, WritersThatTakeAPathWriteToTheTemporaryPath) {
+// Bytes made in memory (a picture, a document) are handed to Write: the
+// target takes them on Commit, or never. A write that fails (a full disk)
+// names the target with the system's reason and drops the file, so that
+// nothing is left of it and nothing more can be written or committed.
+TEST(AtomicFile, BytesWrittenTakeTheTargetsPlaceOnCommitOnly) {
   const fs::path folder = TestFolder();
   const fs::path target = folder / "plot.png";
   Make(target, "old picture");
   {
     rtl::AtomicFile file(target.string());
-    EXPECT_EQ(fs::path(file.TemporaryPath()).parent_path(), folder);
-    Make(file.TemporaryPath(), "half a pict");
+    file.Write("half a pict");
   }
   EXPECT_EQ(Content(target), "old picture");
   EXPECT_EQ(Entries(folder), std::vector<std::string>{"plot.png"});
 
+  {
+    rtl::AtomicFile file(target.string());
+    file.Write("new ");
+    file.Write("picture");
+    file.Commit();
+    EXPECT_EQ(Content(target), "new picture");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"plot.png"});
+    EXPECT_THROW(file.Commit(), rtl::EInOutError) << "a file commits once";
+  }
+
   rtl::AtomicFile file(target.string());
-  Make(file.TemporaryPath(), "new picture");
-  file.Commit();
+  {
+    const testsupport::FileSizeLimit full(4);
+    try {
+      file.Write("a picture too large");
+      ADD_FAILURE() << "a full disk is reported";
+    } catch (const rtl::EInOutError& error) {
+      EXPECT_EQ(error.Message(), "Error writing file " + target.string() + ": File too large");
+    }
+  }
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"plot.png"}) << "the file was dropped";
+  for (const auto& after : std::vector<std::function<void()>>{[&] { file.Write("more"); }, [&] { file.Commit(); }}) {
+    try {
+      after();
+      ADD_FAILURE() << "a dropped file takes nothing more";
+    } catch (const rtl::EInOutError& error) {
+      EXPECT_EQ(error.Message(), "File not open for writing: " + target.string());
+    }
+  }
   EXPECT_EQ(Content(target), "new picture");
-  EXPECT_EQ(Entries(folder), std::vector<std::string>{"plot.png"});
-  EXPECT_THROW(file.Commit(), rtl::EInOutError) << "a file commits once";
 }
 
 TEST(AtomicFile, AReplacedFileKeepsItsPermissionsAndItsLink) {
@@ -257,6 +297,68 @@ TEST(AtomicFile, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_symlink(folder / "full.qmx"));
 }
 
+// What is judged is what is written: once a file is started, the name of
+// its folder (and of the temporary folder, for a write in place) may lead
+// elsewhere, the folder moved away and a link to another's folder in its
+// place, and yet every write, read back, rename and removal happens in the
+// folder the name was resolved to; the folder the name leads to now is not
+// touched.
+TEST(AtomicFile, AFileIsWrittenInTheFolderItWasStartedIn) {
+  struct Case {
+    const char* name;
+    const char* old;  // the target's content before; nullptr: no file
+    rtl::AtomicFile::Mode mode;
+    bool commit;
+    bool inPlace;       // the target's folder is shut: its bytes wait in the temporary folder
+    const char* after;  // nullptr: no file
+  };
+  using enum rtl::AtomicFile::Mode;
+  const Case cases[] = {
+      {"a new file", nullptr, Create, true, false, "new"},
+      {"over a file", "old", Create, true, false, "new"},
+      {"appended to a file", "old", Append, true, false, "oldnew"},
+      {"appended to no file", nullptr, Append, true, false, "new"},
+      {"dropped", "old", Create, false, false, "old"},
+      {"written in place", "old", Create, true, true, "new"},
+      {"appended in place", "old", Append, true, true, "oldnew"},
+      {"dropped in place", "old", Create, false, true, "old"},
+  };
+  const fs::path base = TestFolder();
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = base / std::to_string(++number);
+    for (const char* made : {"out", "tmp", "victim", "victim-tmp"}) fs::create_directories(folder / made);
+    if (c.old != nullptr) Make(folder / "out" / "out.qmx", c.old);
+    Make(folder / "victim" / "out.qmx", "the victim's");
+    testsupport::HandOver(folder);
+    if (c.inPlace) fs::permissions(folder / "out", fs::perms(0555));
+    const std::string result = testsupport::RunUnprivileged([&] {
+      setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+      rtl::AtomicFile file((folder / "out" / "out.qmx").string(), c.mode);
+      if (file.WritesInPlace() != c.inPlace) return std::string("another way of writing");
+      file.Write("ne");
+      for (const auto& [moved, victim] : {std::pair{"out", "victim"}, std::pair{"tmp", "victim-tmp"}}) {
+        fs::rename(folder / moved, folder / (std::string(moved) + "-moved"));
+        fs::create_directory_symlink(victim, folder / moved);
+      }
+      file.Write("w");
+      if (c.commit) file.Commit();
+      return std::string("done");
+    });
+    EXPECT_EQ(result, "done");
+    fs::permissions(folder / "out-moved", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Content(folder / "out-moved" / "out.qmx"),
+              c.after != nullptr ? std::optional<std::string>(c.after) : std::nullopt);
+    EXPECT_EQ(Entries(folder / "out-moved"),
+              c.after != nullptr ? std::vector<std::string>{"out.qmx"} : std::vector<std::string>{});
+    EXPECT_EQ(Entries(folder / "tmp-moved"), std::vector<std::string>{}) << "nothing is left in the temporary folder";
+    EXPECT_EQ(Content(folder / "victim" / "out.qmx"), "the victim's");
+    EXPECT_EQ(Entries(folder / "victim"), std::vector<std::string>{"out.qmx"});
+    EXPECT_EQ(Entries(folder / "victim-tmp"), std::vector<std::string>{});
+  }
+}
+
 TEST(AtomicFile, AFileThatCannotBeStartedRaises) {
   const fs::path folder = TestFolder();
   EXPECT_THROW(rtl::AtomicFile((folder / "no-such-folder" / "x.qmx").string()), rtl::EInOutError);
@@ -278,7 +380,7 @@ pid_t EndedProcess() {
 // ".old" for the second name of a replaced file in a commit of several).
 std::string TemporaryNameOf(const fs::path& target, long pid, const std::string& ending = ".tmp") {
   rtl::AtomicFile probe(target.string());
-  std::string name = fs::path(probe.TemporaryPath()).filename().string();
+  std::string name = TemporaryEntry(target.parent_path());
   const std::string own = "-" + std::to_string(getpid()) + "-";
   name.replace(name.find(own, name.rfind(".~")), own.size(), "-" + std::to_string(pid) + "-");
   name.replace(name.size() - 4, 4, ending);
@@ -362,16 +464,14 @@ TEST(AtomicFile, FilesPutInPlaceTogetherAreAllPutBackWhenOneFails) {
 }
 
 // A new file gets the bits any new file gets (0666 less the umask) however
-// its bytes were written: to the descriptor, by a writer that takes a path
-// and writes through an AtomicFile of its own (a picture library), appended
-// to no file, or put in place with another; while its bytes wait they are
+// its bytes were written: to the descriptor, handed to Write, appended to no
+// file, or put in place with another; while its bytes wait they are
 // their owner's alone, in one temporary file.
 TEST(AtomicFile, ANewFileGetsTheBitsOfAnyNewFile) {
   const fs::path folder = TestFolder();
   const mode_t previous = umask(027);
   const auto waiting = [&](const rtl::AtomicFile& file) {
-    EXPECT_EQ(fs::status(file.TemporaryPath()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ModeOfOpen(file.Descriptor()), 0600u);
     EXPECT_EQ(Entries(folder).size(), 1u) << "one temporary file";
   };
   const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> ways = {
@@ -382,13 +482,10 @@ TEST(AtomicFile, ANewFileGetsTheBitsOfAnyNewFile) {
          waiting(file);
          file.Commit();
        }},
-      {"by a writer that takes a path",
+      {"handed to Write",
        [&](const fs::path& target) {
          rtl::AtomicFile file(target.string());
-         rtl::TextWriter writer(file.TemporaryPath());
-         writer.Write("new");
-         waiting(file);
-         writer.Close();
+         file.Write("new");
          waiting(file);
          file.Commit();
        }},
@@ -573,10 +670,8 @@ TEST(AtomicFile, WritingFollowsTheFilesPermissionsAndKeepsThem) {
       try {
         rtl::AtomicFile file(target.string(),
                              c.writing == Append ? rtl::AtomicFile::Mode::Append : rtl::AtomicFile::Mode::Create);
-        struct stat waiting {};
-        if (stat(file.TemporaryPath().c_str(), &waiting) != 0) return std::string("no temporary file");
-        if ((waiting.st_mode & 07777) != 0600)
-          return "temporary file of mode " + std::to_string(waiting.st_mode & 07777);
+        if (ModeOfOpen(file.Descriptor()) != 0600)
+          return "temporary file of mode " + std::to_string(ModeOfOpen(file.Descriptor()));
         if (!rtl::WriteAll(file.Descriptor(), "new", 3)) return std::string("write failed");
         file.Commit();
         return std::string("written");
@@ -792,7 +887,7 @@ TEST(AtomicFile, ATemporaryFileThatCannotBeRemovedIsNamed) {
   const std::string result = testsupport::RunUnprivileged([&] {
     const GatheredNotices notices;
     rtl::AtomicFile file((folder / "out.qmx").string());
-    const std::string temporary = file.TemporaryPath();
+    const std::string temporary = (folder / TemporaryEntry(folder)).string();
     fs::permissions(folder, fs::perms(0555));
     file.Discard();
     fs::permissions(folder, fs::perms(0755));

@@ -4,6 +4,7 @@
 #include "rtl/StopSignals.h"
 #include "tests/support/ArtefactFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,7 +31,8 @@ std::string ReadAll(int descriptor) {
 // another thread may take it) waits until the hold ends: the work under the
 // hold finishes, then the temporary files go, the notice is written and the
 // process ends by that signal. One that arrives outside a hold takes effect
-// at once.
+// at once. A temporary file goes from the folder it was made in, though that
+// folder's name leads elsewhere by then.
 TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
   struct Case {
     int signal;
@@ -43,10 +45,13 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
                         {SIGQUIT, true, true},
                         {SIGTERM, false, false}};
   const fs::path folder = testsupport::FreshArtefactFolder("rtl/stop-signals");
-  const fs::path temporary = folder / ".out.qmx.~tmp";
+  const std::string entry = ".plot.png.~tmp";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.held ? ", held" : "") + (c.otherThread ? ", a thread" : ""));
-    std::ofstream(temporary) << "staged";
+    fs::remove_all(folder / "made");
+    fs::remove_all(folder / "moved");
+    fs::create_directory(folder / "made");
+    std::ofstream(folder / "made" / entry) << "staged";
     int said[2];
     ASSERT_EQ(pipe(said), 0);
     const pid_t child = fork();
@@ -54,7 +59,10 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
       close(said[0]);
       rtl::HandleStopSignals();
       rtl::AddStopNotice(said[1], "Run stopped: ");
-      rtl::RegisterTemporary(temporary.string());
+      rtl::RegisterTemporary(open((folder / "made").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), entry);
+      fs::rename(folder / "made", folder / "moved");
+      fs::create_directory(folder / "made");
+      std::ofstream(folder / "made" / entry) << "another's";
       std::thread other;
       if (c.otherThread) other = std::thread([] { pause(); });
       if (c.held) {
@@ -76,7 +84,8 @@ TEST(StopSignals, AStopWaitsForTheHoldThenRemovesTemporariesAndSaysSo) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     EXPECT_EQ(text, std::string(c.held ? "finished\n" : "") + "Run stopped: " + strsignal(c.signal) + "\n");
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(fs::exists(folder / "moved" / entry));
+    EXPECT_TRUE(fs::exists(folder / "made" / entry)) << "the file the name leads to now stays";
   }
 }
 

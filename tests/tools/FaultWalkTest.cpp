@@ -580,6 +580,12 @@ std::vector<Walk> Walks() {
                    .arguments = "--overwrite --plots pics --plot-format png run.qmb",
                    .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
                    .oneCommit = true});
+  // One document of both pages, written over an earlier one.
+  walks.push_back({.name = "TwoPagePlotAsOnePdf",
+                   .files = {{"t2.qmx", kTwoTrees}, {"run.qmb", kTreeRun}, {"pics/Tree-1.pdf", "an earlier document"}},
+                   .arguments = "--overwrite --plots pics --plot-format pdf run.qmb",
+                   .outputs = {"pics/Tree-1.pdf"},
+                   .oneCommit = true});
   // Metafiles here, pictures above: the writes of both libraries are walked,
   // and a metafile is made more quickly.
   walks.push_back({.name = "TwoPagePlotIntoAWriteOnlyFolder",
@@ -610,12 +616,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, FaultWalk, ::testing::ValuesIn(Walks()),
                          [](const ::testing::TestParamInfo<Walk>& run) { return std::string(run.param.name); });
 
 #ifdef MORVA_WITH_WINDOWS
-// Whether the file is a whole PNG picture: its signature first, its end last.
-bool IsWholePng(const fs::path& file) {
-  const std::optional<std::string> bytes = Content(file);
-  return bytes && bytes->starts_with("\x89PNG\r\n\x1a\n") && bytes->ends_with(std::string("IEND\xae\x42\x60\x82"));
-}
-
 // Runs saving one page set into one plots folder at once, some of them
 // stopped or killed part-way: each page a run listed as saved is there,
 // whole, once the runs have ended (a later run may have put its own in its
@@ -645,7 +645,11 @@ TEST(PageSetsAtOnce, APageListedAsSavedStaysThere) {
       for (int i = 0; i < kRuns; ++i) {
         // Two of the runs are stopped part-way, at a moment that differs from round to round.
         const std::string after = std::to_string(0.3 * (round + i)) + "s";
-        const std::string stop = i == 4 ? "timeout -s KILL " + after : i == 5 ? "timeout -s TERM " + after : "";
+        // In the foreground, timeout stops qmbrun alone and waits for its end,
+        // so that no stopped run outlives its turn.
+        const std::string stop = i == 4   ? "timeout --foreground -s KILL " + after
+                                 : i == 5 ? "timeout --foreground -s TERM " + after
+                                          : "";
         runs.emplace_back([&, i, stop] { listings[i] = run(round, i, stop); });
       }
       for (std::thread& r : runs) r.join();
@@ -655,7 +659,7 @@ TEST(PageSetsAtOnce, APageListedAsSavedStaysThere) {
       if (listing.empty()) continue;
       ++ended;
       for (const std::string& page : savedplots::SavedFiles(listing)) {
-        EXPECT_TRUE(IsWholePng(page)) << page << " listed as saved";
+        EXPECT_TRUE(savedplots::IsWholePage(page, Content(page).value_or(""))) << page << " listed as saved";
       }
     }
     EXPECT_GE(ended, 4) << "the runs that were not stopped end well";
