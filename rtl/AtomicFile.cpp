@@ -530,10 +530,11 @@ void AtomicFile::Temporary::Placed() noexcept {
   Forget();
 }
 
+// Removes the file only while its entry still names it: what another
+// writer put there meanwhile stays.
 void AtomicFile::Temporary::Remove() noexcept {
-  if (descriptor >= 0) close(std::exchange(descriptor, -1));
   if (!entry.empty()) {
-    RemoveMadeFile(folder, entry, shown);
+    RemoveMadeFile(folder, entry, shown, descriptor);
     UnregisterTemporary(folder, entry);
   }
   Forget();

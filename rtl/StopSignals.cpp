@@ -172,8 +172,4 @@ void UnregisterTemporary(int folder, const std::string& entry) noexcept {
   }
 }
 
-void RegisterTemporary(const std::string& path) { RegisterTemporary(AT_FDCWD, path); }
-
-void UnregisterTemporary(const std::string& path) noexcept { UnregisterTemporary(AT_FDCWD, path); }
-
 }  // namespace rtl

@@ -33,11 +33,8 @@ class HeldSignals {
 // The temporary files a stop removes: registered when made, unregistered once
 // removed or put in place. A file is named by its folder, open (as a path)
 // while it is registered, and its entry there, so that the stop removes the
-// file that was made, wherever the folder's name leads meanwhile. The name
-// of a folder lock's file is a path (AT_FDCWD).
+// file that was made, wherever the folder's name leads meanwhile.
 void RegisterTemporary(int folder, const std::string& entry);
 void UnregisterTemporary(int folder, const std::string& entry) noexcept;
-void RegisterTemporary(const std::string& path);
-void UnregisterTemporary(const std::string& path) noexcept;
 
 }  // namespace rtl

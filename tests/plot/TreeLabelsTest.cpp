@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/BitmapCanvas.h"
 #include "platform/emf/EmfCanvas.h"
 #include "platform/Input.h"
+#include "platform/Printer.h"
+#include "rtl/AtomicFile.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tests/support/ArtefactFolder.h"
 
@@ -67,10 +70,15 @@ DrawnPage PageOf(const printtest::TeeCanvas& tee, int width, int height, int dpi
 // The printable part of the default page, turned as the plot prints, in
 // pixels of the resolution given.
 plat::Size PageAt(const Tbm2DPlot& plot, int dpi) {
-  const std::unique_ptr<plat::Printer> printer = plat::MakePdfFilePrinter({});
+  const std::unique_ptr<plat::Printer> printer = plat::MakeDefaultPagePrinter();
   printer->SetOrientation(plot.PageOrientation());
   return {static_cast<int>(std::lround(static_cast<double>(printer->PageWidth()) / printer->DpiX() * dpi)),
           static_cast<int>(std::lround(static_cast<double>(printer->PageHeight()) / printer->DpiY() * dpi))};
+}
+
+// Keeps what a canvas drew in the test's folder, for a person to look at.
+void KeepBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Pages saved as pictures: PNG bitmaps at 150 pixels per inch, or metafiles
@@ -80,21 +88,20 @@ class PicturePages : public TbmPageSink {
   PicturePages(bool png, const Tbm2DPlot& plot, fs::path folder)
       : png_(png), page_(PageAt(plot, png ? kPngDpi : screen_.GetCanvas().DpiX())), folder_(std::move(folder)) {}
 
-  Page BeginPage(const TbmPageNumber& number) override {
+  Page BeginPage(const TbmPageNumber&) override {
     if (png_) {
       bitmap_ = std::make_unique<plat::BitmapCanvas>(page_.cx, page_.cy, kPngDpi);
       tee_ = std::make_unique<printtest::TeeCanvas>(bitmap_->GetCanvas(), kPngDpi, kPngDpi);
     } else {
-      const std::string path = (folder_ / ("tree-" + std::to_string(number.group) + ".emf")).string();
-      metafile_ = std::make_unique<plat::EmfCanvas>(screen_.GetCanvas(), path, page_.cx, page_.cy, "Morvapc", "test");
+      metafile_ = std::make_unique<plat::EmfCanvas>(screen_.GetCanvas(), page_.cx, page_.cy, "Morvapc", "test");
       tee_ = std::make_unique<printtest::TeeCanvas>(*metafile_, metafile_->DpiX(), metafile_->DpiY());
     }
     return {*tee_, page_.cx, page_.cy};
   }
   void EndPage() override {
     pages.push_back(PageOf(*tee_, page_.cx, page_.cy, tee_->DpiX()));
-    if (png_) bitmap_->SavePng((folder_ / ("tree-" + std::to_string(pages.size()) + ".png")).string());
-    if (metafile_) metafile_->Close();
+    const fs::path kept = folder_ / ("tree-" + std::to_string(pages.size()) + (png_ ? ".png" : ".emf"));
+    KeepBytes(kept, png_ ? bitmap_->PngBytes() : metafile_->Finish());
     tee_.reset();
     bitmap_.reset();
     metafile_.reset();
@@ -132,7 +139,7 @@ std::vector<DrawnPage> InTheWindow(Tbm2DForm& window, const fs::path& folder) {
     printtest::TeeCanvas tee(screen.GetCanvas(), screen.GetCanvas().DpiX(), screen.GetCanvas().DpiY());
     plot.PaintScreen(tee);
     pages.push_back(PageOf(tee, width, height, tee.DpiX()));
-    screen.SavePng((folder / ("window-" + std::to_string(group) + ".png")).string());
+    KeepBytes(folder / ("window-" + std::to_string(group) + ".png"), screen.PngBytes());
   }
   plot.SetGroupValue(1);
   return pages;
@@ -167,9 +174,11 @@ std::vector<DrawnPage> AsMetafilePages(Tbm2DForm& window, const fs::path& folder
 
 // A PDF document as saving prints it.
 std::vector<DrawnPage> AsPdfPages(Tbm2DForm& window, const fs::path& folder) {
-  const std::unique_ptr<plat::Printer> file = plat::MakePdfFilePrinter((folder / "tree.pdf").string());
+  rtl::AtomicFile saved((folder / "tree.pdf").string());
+  const std::unique_ptr<plat::Printer> file = plat::MakePdfFilePrinter(saved);
   printtest::TeePrinter printer(*file);
   window.Plot().PrintEveryPage(printer, "Tree plot");
+  saved.Commit();
   std::vector<DrawnPage> pages;
   // The pages' canvases went with the document: the printer gives the sizes.
   for (const auto& page : printer.Pages())
