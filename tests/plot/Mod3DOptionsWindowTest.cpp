@@ -13,7 +13,10 @@
 #include "plot/forms/mod3d.h"
 #include "plot/forms/bmStyleDlgs.h"
 #include "plot/forms/mod3do.h"
+#include "tests/platform/AnsweredMessageBoxes.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/GenerousWait.h"
 
 namespace {
 
@@ -256,6 +259,43 @@ TEST_F(Mod3DOptionsWindow, RefusedTextsKeepThePlotsValueAndShowIt) {
   });
   EXPECT_EQ(plot.Rho(), 20);
   EXPECT_EQ(plot.Settings().alpha, 35);
+}
+
+// "far" typed in Rho and OK pressed by every way there is: one box, as the
+// text is checked once, and the plot keeps its viewing distance.
+TEST_F(Mod3DOptionsWindow, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
+  using platform_test::KeyOnWindow;
+  const struct {
+    const char* name;
+    std::function<void(TMod3dOF&)> press;
+  } ways[] = {
+      {"Enter", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_Return); }},
+      {"keypad Enter", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_Enter, Qt::KeypadModifier); }},
+      {"Alt+O", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_O, Qt::AltModifier); }},
+      {"click", [](TMod3dOF& form) { platform_test::ClickOnWindow(form.OkButton()); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TMod3DPlt& plot = Run();
+    platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+    Options([&](TMod3dOF& form) {
+      auto& rho = Named<plat::Edit>(form, "RhoEdit");
+      rho.SetFocus();
+      plat::input::Flush();
+      rho.SelectAll();
+      plat::input::TypeText(rho, "far");
+      way.press(form);
+      // OK closes the window once this script ends; Alt+O presses it once
+      // the button has shown itself pressed.
+      EXPECT_TRUE(
+          QTest::qWaitFor([&shown, &form] { return !shown.Texts().empty() || form.GetModalResult() != plat::mrNone; },
+                          testsupport::kGenerousWaitMs));
+    });
+    plat::input::Flush();
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"'far' is not a valid floating point value."});
+    EXPECT_EQ(plot.Rho(), 20);
+    Mod3DRelease();
+  }
 }
 
 TEST_F(Mod3DOptionsWindow, GeneralPutsThePlotsPreserveAspectBackOn) {

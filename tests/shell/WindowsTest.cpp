@@ -56,6 +56,7 @@
 #include "rtl/StringList.h"
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ShownColumns.h"
 
@@ -1573,7 +1574,32 @@ TEST_F(MorvapcWindows, AValueOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFoc
   }
 }
 
-// 99 is out of the prompt's range: Tab, and a click on OK whose
+// A value the Listing indent cell refuses is checked when the focus moves on
+// inside the dialog: the user going to the listing window and back meanwhile
+// brings no box (nor a run of boxes pulling the focus back and forth).
+TEST_F(MorvapcWindows, AValueACellRefusesWaitsWhileTheUserIsInAnotherWindow) {
+  TMORVAF& main = Start();
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF& dialog = *DialogForm();
+  ClickArgument(dialog, "Listing indent");
+  Control& edit = KeyTarget(dialog);
+  ASSERT_NE(&edit, &dialog.Table());
+  auto shown = RealBoxes(edit);
+  for (int i = 0; i < 3; ++i) Key(dialog, vk::Back);
+  Type(dialog, "25");
+  ListingForm()->ShowListing();
+  input::Flush();
+  EXPECT_TRUE(shown->Texts().empty());
+  dialog.ShowForm();
+  input::Flush();
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_TRUE(shown->Texts().empty());
+  Key(dialog, vk::Tab);
+  EXPECT_EQ(shown->Texts(), std::vector<std::string>{"Value is not within required range"});
+}
+
+// 99 is out of the prompt's range: Tab, a click on OK, and one whose
 // release comes before the report (the focus has gone to OK, the report is
 // still on its way) all report it once by an error box that takes the focus,
 // and the prompt stays with the 99 in its field to mend.
@@ -1589,6 +1615,7 @@ TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheF
          form.OkBtn().SetFocus();
          input::Click(form.OkBtn());
        }},
+      {"ClickOnOk", [](TGetIntF& form) { platform_test::ClickOnWindow(form.OkBtn()); }},
   };
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Way& way : ways) {
