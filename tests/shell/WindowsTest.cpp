@@ -1574,6 +1574,34 @@ TEST_F(MorvapcWindows, AValueOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFoc
   }
 }
 
+// "Ok" clicked with a value that the configuration's Listing indent cell
+// refuses: the cell's one box, the focus back in it with the value as typed,
+// and no run (which would take the indent in force, and show the listing).
+TEST_F(MorvapcWindows, ComputeClickedOnAValueACellRefusesReportsItOnceAndRunsNothing) {
+  TMORVAF& main = Start();
+  const int sections = ListingForm()->Model().PageCount();
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF& dialog = *DialogForm();
+  const int row = ClickArgument(dialog, "Listing indent");
+  Control& edit = KeyTarget(dialog);
+  ASSERT_NE(&edit, &dialog.Table());
+  {
+    auto shown = RealBoxes(edit);
+    for (int i = 0; i < 3; ++i) Key(dialog, vk::Back);
+    Type(dialog, "25");
+    platform_test::ClickOnWindow(dialog.ComputeBtn());
+    input::Flush();
+    EXPECT_EQ(shown->Texts(), std::vector<std::string>{"Value is not within required range"});
+  }
+  EXPECT_EQ(ListingForm()->Model().PageCount(), sections) << "a run opened a section";
+  EXPECT_EQ(Config().listingIndent, 8);
+  EXPECT_EQ(DialogForm(), &dialog);
+  EXPECT_EQ(dialog.Table().ActiveRow(), row);
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_EQ(std::string(rtl::Trim(edit.Caption())), "25");
+}
+
 // A value the Listing indent cell refuses is checked when the focus moves on
 // inside the dialog: the user going to the listing window and back meanwhile
 // brings no box (nor a run of boxes pulling the focus back and forth).
