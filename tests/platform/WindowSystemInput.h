@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "platform/Control.h"
 #include "platform/qt/Peer.h"
 
@@ -22,6 +25,23 @@ inline void ClickOnWindow(plat::Control& control) {
   QWidget* widget = control.Peer().widget;
   QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
                     widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+// The ways a user presses a dialog's OK button (captioned "&OK", the default
+// button) while the focus is on another control: Enter, the keypad's Enter,
+// Alt+O and a click on it.
+struct WayOfPressingOk {
+  const char* name;
+  std::function<void(plat::Control& ok)> press;
+};
+
+inline std::vector<WayOfPressingOk> WaysOfPressingOk() {
+  return {
+      {"Enter", [](plat::Control& ok) { KeyOnWindow(ok, Qt::Key_Return); }},
+      {"keypad Enter", [](plat::Control& ok) { KeyOnWindow(ok, Qt::Key_Enter, Qt::KeypadModifier); }},
+      {"Alt+O", [](plat::Control& ok) { KeyOnWindow(ok, Qt::Key_O, Qt::AltModifier); }},
+      {"click", [](plat::Control& ok) { ClickOnWindow(ok); }},
+  };
 }
 
 }  // namespace platform_test

@@ -334,16 +334,11 @@ TEST_F(AxisDialogTest, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
   struct Way {
     const char* name;
     bool typed;  // "x1" typed in Min, which keeps the focus; else put there and OK focused
-    std::function<void(TbmAxisDlg&)> press;
+    std::function<void(plat::Control& ok)> press;
   };
-  using platform_test::KeyOnWindow;
-  const Way ways[] = {
-      {"Enter", true, [](TbmAxisDlg& d) { KeyOnWindow(d, Qt::Key_Return); }},
-      {"keypad Enter", true, [](TbmAxisDlg& d) { KeyOnWindow(d, Qt::Key_Enter, Qt::KeypadModifier); }},
-      {"Alt+O", true, [](TbmAxisDlg& d) { KeyOnWindow(d, Qt::Key_O, Qt::AltModifier); }},
-      {"click", true, [](TbmAxisDlg& d) { platform_test::ClickOnWindow(d.OkBtn()); }},
-      {"Space on OK", false, [](TbmAxisDlg& d) { KeyOnWindow(d, Qt::Key_Space); }},
-  };
+  std::vector<Way> ways;
+  for (const auto& way : platform_test::WaysOfPressingOk()) ways.push_back({way.name, true, way.press});
+  ways.push_back({"Space on OK", false, [](plat::Control& ok) { platform_test::KeyOnWindow(ok, Qt::Key_Space); }});
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     parts = TbmPlot2DPlotPartsClass();
@@ -359,7 +354,7 @@ TEST_F(AxisDialogTest, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
       dialog.OkBtn().SetFocus();
     }
     Flush();
-    way.press(dialog);
+    way.press(dialog.OkBtn());
     // Alt+O presses OK once the button has shown itself pressed.
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.Texts().empty(); }, testsupport::kGenerousWaitMs));
     Flush();

@@ -264,17 +264,7 @@ TEST_F(Mod3DOptionsWindow, RefusedTextsKeepThePlotsValueAndShowIt) {
 // "far" typed in Rho and OK pressed by every way there is: one box, as the
 // text is checked once, and the plot keeps its viewing distance.
 TEST_F(Mod3DOptionsWindow, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
-  using platform_test::KeyOnWindow;
-  const struct {
-    const char* name;
-    std::function<void(TMod3dOF&)> press;
-  } ways[] = {
-      {"Enter", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_Return); }},
-      {"keypad Enter", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_Enter, Qt::KeypadModifier); }},
-      {"Alt+O", [](TMod3dOF& form) { KeyOnWindow(form, Qt::Key_O, Qt::AltModifier); }},
-      {"click", [](TMod3dOF& form) { platform_test::ClickOnWindow(form.OkButton()); }},
-  };
-  for (const auto& way : ways) {
+  for (const auto& way : platform_test::WaysOfPressingOk()) {
     SCOPED_TRACE(way.name);
     TMod3DPlt& plot = Run();
     platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
@@ -284,7 +274,7 @@ TEST_F(Mod3DOptionsWindow, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) 
       plat::input::Flush();
       rho.SelectAll();
       plat::input::TypeText(rho, "far");
-      way.press(form);
+      way.press(form.OkButton());
       // OK closes the window once this script ends; Alt+O presses it once
       // the button has shown itself pressed.
       EXPECT_TRUE(

@@ -250,18 +250,8 @@ TEST_F(TreeOptionsTest, TypedPagesAndRowsPerPageAreTakenWithinTheLimitsOnly) {
 // "two" typed in Page and OK pressed by every way there is: one box, as the
 // text is checked once, and the tree keeps its page.
 TEST_F(TreeOptionsTest, OneTextThatIsNoIntegerIsOneBoxByEveryWayOfPressingOk) {
-  using platform_test::KeyOnWindow;
-  const struct {
-    const char* name;
-    std::function<void(TTreeOF&)> press;
-  } ways[] = {
-      {"Enter", [](TTreeOF& options) { KeyOnWindow(options, Qt::Key_Return); }},
-      {"keypad Enter", [](TTreeOF& options) { KeyOnWindow(options, Qt::Key_Enter, Qt::KeypadModifier); }},
-      {"Alt+O", [](TTreeOF& options) { KeyOnWindow(options, Qt::Key_O, Qt::AltModifier); }},
-      {"click", [](TTreeOF& options) { platform_test::ClickOnWindow(options.OkButton()); }},
-  };
   ShowTree(50);
-  for (const auto& way : ways) {
+  for (const auto& way : platform_test::WaysOfPressingOk()) {
     SCOPED_TRACE(way.name);
     platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
     Options([&](TTreeOF& options) {
@@ -269,7 +259,7 @@ TEST_F(TreeOptionsTest, OneTextThatIsNoIntegerIsOneBoxByEveryWayOfPressingOk) {
       Flush();
       options.PageEdit().SelectAll();
       plat::input::TypeText(options.PageEdit(), "two");
-      way.press(options);
+      way.press(options.OkButton());
       // OK closes the window once this script ends; Alt+O presses it once
       // the button has shown itself pressed.
       EXPECT_TRUE(QTest::qWaitFor(
