@@ -1,6 +1,9 @@
 #include "platform/CommonDialogs.h"
 
+#include "rtl/ResolvedName.h"
+
 #include <cctype>
+#include <system_error>
 
 namespace plat {
 
@@ -48,6 +51,16 @@ std::vector<FilterEntry> ParseFilter(const std::string& filter) {
 bool MatchesPattern(const std::string& fileName, const std::string& pattern) {
   if (pattern == "*.*" || pattern == "*") return true;
   return WildMatch(fileName.c_str(), pattern.c_str());
+}
+
+bool IsFilePattern(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (path.find_first_of("*?", slash == std::string::npos ? 0 : slash + 1) == std::string::npos) return false;
+  try {
+    return !rtl::StatusIfThere(path, false).has_value();
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 std::string WithDefaultExtension(const std::string& fileName, const std::string& defaultExt) {

@@ -38,6 +38,12 @@ std::vector<FilterEntry> ParseFilter(const std::string& filter);
 // Whether a file name matches a pattern such as "*.QMX": '*' and '?' wildcards,
 // letters compared without case, "*.*" matching every name.
 bool MatchesPattern(const std::string& fileName, const std::string& pattern);
+// Whether a name typed or picked in a file dialog is a pattern that shows the
+// folder's files matching it ("*.txt"): its last part holds '*' or '?' and it
+// names nothing. A name that names a file or a folder is that one, whatever
+// letters it holds; one whose status cannot be read is taken as a name, so
+// that opening it says why.
+bool IsFilePattern(const std::string& path);
 // The name with `defaultExt` appended when it has no extension of its own.
 std::string WithDefaultExtension(const std::string& fileName, const std::string& defaultExt);
 

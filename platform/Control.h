@@ -111,9 +111,16 @@ class Control : public MessageReceiver {
   void Invalidate();
   void Repaint();
 
-  // Focus events: OnEnter when the control gains the focus, OnExit when it loses it.
+  // Focus events: OnEnter when the focus comes to the control, OnExit when it
+  // moves on from it inside its form (FocusMovesOnInForm), or the form hides
+  // with the focus in it. The focus going to another window and back, a
+  // message box's, is neither.
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
+  // Whether the focus going to `gaining` (null: to no control of the program)
+  // moves on from this control inside its form: the exit that a control's
+  // check of what was typed in it waits for.
+  bool FocusMovesOnInForm(Control* gaining);
   // Click, key, mouse and drag events (ControlEvents.h).
   ControlEvents Events;
 

@@ -719,8 +719,11 @@ void EntryFieldModel::FocusLeft(bool toSameForm, bool toSpecialControl) {
   EntryFieldController* controller = FieldController();
   const bool forced = Option(TEntryOption::ForceInsert) || Option(TEntryOption::ForceOvertype);
   if (controller && !forced) controller->SetInsertMode(insertMode_);
-  if (!lastValidationFailed_ && !enteredWhileReportPending_) {
-    if (toSameForm && modified_) options_ &= ~Bit(TEntryOption::Uninitialized);
+  // The field is checked when the focus moves on inside its form; the focus
+  // going to another window (a message box, another program) leaves it the
+  // form's field, unchecked, so that a box's taking the focus brings no second.
+  if (toSameForm && !lastValidationFailed_ && !enteredWhileReportPending_) {
+    if (modified_) options_ &= ~Bit(TEntryOption::Uninitialized);
     if (!toSpecialControl)
       Validate(true);
     else

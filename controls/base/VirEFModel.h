@@ -278,8 +278,9 @@ class EntryFieldModel {
   // True from a failed validation until the field has the focus back.
   bool ReturningAfterError() const { return returnAfterError_; }
   virtual void FocusEntered();
-  // The focus moves to another control of this form (or elsewhere), which
-  // may be one that must not trigger validation (cancel, help, restore).
+  // The focus moves to another control of this form, which may be one that
+  // must not trigger validation (cancel, help, restore), or elsewhere, which
+  // triggers none.
   virtual void FocusLeft(bool toSameForm, bool toSpecialControl);
   bool InsertMode() const { return insertMode_; }
   void SetInsertMode(bool insert);

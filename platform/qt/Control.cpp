@@ -84,6 +84,46 @@ class WidgetWatcher : public QObject {
 
 bool IsPopup(const QWidget* widget) { return widget != nullptr && widget->window()->windowType() == Qt::Popup; }
 
+// A control's exit (OnExit) is the focus moving on from it inside its form,
+// or its form hiding with the focus in it (a closing form takes what was
+// typed). The focus going to another window while the form stays shown (a
+// message box, another window, another program) is none: the control stays
+// its form's focused control and exits once the focus moves on from it
+// inside the form, and the focus coming back to it is no entry (OnEnter).
+// So a check made on exit is not made again when a box of the same failure
+// (its own, or that of an OK button's handler) takes the focus.
+class HeldExits {
+ public:
+  // Whether the focus leaving `losing` for `gaining` is no exit: it is held then.
+  bool Hold(Control& losing, Control* gaining) {
+    Form* form = losing.ParentForm();
+    if (form == nullptr || losing.FocusMovesOnInForm(gaining)) return false;
+    // A form being hidden is marked so before it lets the focus go.
+    if (losing.Peer().widget->window()->isHidden()) return false;
+    std::erase_if(held_, [form](const WeakRef<Control>& c) { return !c || c->ParentForm() == form; });
+    held_.emplace_back(&losing);
+    return true;
+  }
+  // The control of `gaining`'s form whose exit is held, held no longer.
+  Control* Release(Control& gaining) {
+    Form* form = gaining.ParentForm();
+    auto found = std::find_if(held_.begin(), held_.end(),
+                              [form](const WeakRef<Control>& c) { return c && c->ParentForm() == form; });
+    if (found == held_.end()) return nullptr;
+    Control* control = found->Get();
+    held_.erase(found);
+    return control;
+  }
+
+ private:
+  std::vector<WeakRef<Control>> held_;
+};
+
+HeldExits& Held() {
+  static auto* held = new HeldExits;
+  return *held;
+}
+
 // The focus moves: the losing control hears first, then the gaining one, each
 // told the other, as the platform orders its focus messages. A pop-up menu
 // takes the keys while it is open but not the focus: the control that had it
@@ -107,12 +147,18 @@ void OnFocusChanged(QWidget* old, QWidget* now) {
     if (auto* custom = dynamic_cast<CustomControl*>(l)) custom->DispatchFocusLost(gainingRef.Get());
   }
   if (auto* l = losingRef.Get()) RunGuarded([l, &gainingRef] { l->FocusDeparted(gainingRef.Get()); });
-  if (auto* l = losingRef.Get(); l && l->OnExit) RunGuarded(l->OnExit);
+  if (auto* l = losingRef.Get(); l && !Held().Hold(*l, gainingRef.Get()) && l->OnExit) RunGuarded(l->OnExit);
   if (auto* g = gainingRef.Get()) {
     if (auto* custom = dynamic_cast<CustomControl*>(g)) custom->DispatchFocusGained(losingRef.Get());
   }
   if (auto* g = gainingRef.Get()) RunGuarded([g, &losingRef] { g->FocusArrived(losingRef.Get()); });
-  if (auto* g = gainingRef.Get(); g && g->OnEnter) RunGuarded(g->OnEnter);
+  bool cameBack = false;
+  if (auto* g = gainingRef.Get()) {
+    WeakRef<Control> held(Held().Release(*g));
+    cameBack = held.Get() == g;
+    if (auto* h = held.Get(); h && !cameBack && h->OnExit) RunGuarded(h->OnExit);
+  }
+  if (auto* g = gainingRef.Get(); g && !cameBack && g->OnEnter) RunGuarded(g->OnEnter);
 }
 
 // Watches every key press of the program before any widget takes it: F1 opens
@@ -199,6 +245,10 @@ std::vector<Component*> Control::Components() const {
 void Control::RemoveComponent(Component& component) {
   auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != components_.end()) components_.erase(it);
+}
+
+bool Control::FocusMovesOnInForm(Control* gaining) {
+  return gaining != nullptr && gaining != this && gaining->ParentForm() == ParentForm();
 }
 
 Form* Control::ParentForm() {

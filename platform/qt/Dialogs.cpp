@@ -39,6 +39,8 @@ QString CaseFreePattern(const std::string& pattern) {
 // A file dialog that takes a name with wildcards ("*.txt", which a program
 // may open it with) as a pattern to show the folder's files that match it, as
 // the platform's file dialogs do, never as the name of a file to open or make.
+// A name that names an existing file (or folder) is that one, whatever
+// letters it holds: "what?.qmx" picked in the list, or typed, is taken.
 class FileDialog : public QFileDialog {
  public:
   FileDialog(QWidget* parent, const QString& title, const std::string& filter)
@@ -51,7 +53,7 @@ class FileDialog : public QFileDialog {
   void accept() override {
     const QStringList chosen = selectedFiles();
     const QFileInfo name(chosen.isEmpty() ? QString() : chosen.front());
-    if (!IsPattern(name.fileName())) {
+    if (!IsFilePattern(FromQt(name.absoluteFilePath()))) {
       QFileDialog::accept();
       return;
     }
@@ -60,8 +62,6 @@ class FileDialog : public QFileDialog {
   }
 
  private:
-  static bool IsPattern(const QString& name) { return name.contains('*') || name.contains('?'); }
-
   void ShowFilters() {
     QStringList filters;
     for (const auto& entry : entries_) {

@@ -206,6 +206,9 @@ void TDialogF::FitHeight(bool opening) {
 }
 
 void TDialogF::Compute() {
+  // A value a cell has just refused, its report on its way, runs nothing:
+  // the run would take the value in force, and the report is the one box.
+  if (controller_->ErrorPending()) return;
   table_->StopEditing(true);
   for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].Store(model_.Params().Params()[i]);
   if (const auto fault = model_.CheckFields()) {

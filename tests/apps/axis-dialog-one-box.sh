@@ -3,7 +3,9 @@
 # MXPLOT's plot window, its options (a double click on the plot) and their
 # X-axis dialog; "x1" typed in Min and Tab bring one error box (its text,
 # "Invalid value for axis minimum.", is checked offscreen). Enter closes it and
-# no other box follows; the dialog stays.
+# no other box follows; the dialog stays. Then "x1" typed in Min again and OK
+# pressed by Return, by the keypad's Enter and by Alt+O: each brings one box,
+# and the dialog stays with the keyboard.
 # Usage: axis-dialog-one-box.sh MORVAPC EXAMPLES
 # Exits 77 (skipped) when the virtual display or xdotool is not installed.
 set -euo pipefail
@@ -31,4 +33,15 @@ xdotool type x1
 xdotool key Tab
 one_error_box_answered "$axis"
 [ -n "$(visible '^X Axis$')" ] || fail "the axis dialog closed"
-echo "x1 in Min brought one error box, and the axis dialog stayed"
+echo "x1 in Min and Tab brought one error box, and the axis dialog stayed"
+
+for key in Return KP_Enter alt+o; do
+  click_at "$axis" 331 236
+  settle
+  xdotool key Home shift+End
+  xdotool type x1
+  xdotool key "$key"
+  one_error_box_answered "$axis"
+  [ -n "$(visible '^X Axis$')" ] || fail "the axis dialog closed after x1 and $key"
+  echo "x1 in Min and $key brought one error box, and the axis dialog stayed"
+done

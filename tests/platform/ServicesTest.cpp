@@ -5,6 +5,7 @@
 #include "platform/record/ManualClock.h"
 #include "platform/record/ScriptedUi.h"
 #include "rtl/Exception.h"
+#include "tests/support/ArtefactFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,25 @@ TEST(FileFilterTest, DefaultExtensionOnlyForNamesWithoutOne) {
   EXPECT_EQ(WithDefaultExtension("/data/iris.txt", "QMX"), "/data/iris.txt");
   EXPECT_EQ(WithDefaultExtension("/data.d/iris", "QMX"), "/data.d/iris.QMX");
   EXPECT_EQ(WithDefaultExtension("iris", ""), "iris");
+}
+
+// A name is a pattern for the file dialogs only when its last part holds a
+// wildcard and it names nothing: a file's or a folder's name is theirs.
+TEST(FileFilterTest, ANameWithWildcardsIsAPatternOnlyWhenItNamesNothing) {
+  const fs::path folder = testsupport::ArtefactFolder() / "patterns";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "a*b");
+  for (const char* name : {"what?.qmx", "star*.txt"}) std::ofstream((folder / name).string()) << "x";
+  const struct {
+    std::string name;
+    bool pattern;
+  } cases[] = {
+      {"*.txt", true},          {"wh?t.qmx", true},   {"what?.qmx", false},
+      {"star*.txt", false},     {"a*b", false},       {"a*b/*.qmx", true},
+      {"a*b/plain.qmx", false}, {"plain.txt", false}, {"no such*/x.txt", false},
+      {"no such*/?", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsFilePattern((folder / c.name).string()), c.pattern) << c.name;
 }
 
 TEST(AlignTest, EdgesTakeTheirStripInOrderAndClientFillsTheRest) {

@@ -25,7 +25,9 @@
 #include "TreePlotSupport.h"
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/support/ArtefactFolder.h"
+#include "tests/support/GenerousWait.h"
 
 namespace {
 
@@ -321,6 +323,52 @@ TEST_F(AxisDialogTest, ARangeEditLeftWithNoNumberIsReportedOnce) {
   EXPECT_EQ(shown.Texts().size(), 1u) << "leaving Max reads Max alone";
   EXPECT_EQ(parts.XAxis.Min, 0);
   EXPECT_EQ(parts.XAxis.Max, 5);
+}
+
+// "x1" in Min and OK pressed by every way there is: one box, the dialog
+// stays, the axis keeps its range. The keys leave the focus in Min, where the
+// box hands it back; the press of a click that brought the box from Min's
+// check presses nothing. Space presses OK when it has the focus, with the
+// text put in Min from outside.
+TEST_F(AxisDialogTest, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
+  struct Way {
+    const char* name;
+    bool typed;  // "x1" typed in Min, which keeps the focus; else put there and OK focused
+    std::function<void(plat::Control& ok)> press;
+  };
+  std::vector<Way> ways;
+  for (const auto& way : platform_test::WaysOfPressingOk()) ways.push_back({way.name, true, way.press});
+  ways.push_back({"Space on OK", false, [](plat::Control& ok) { platform_test::KeyOnWindow(ok, Qt::Key_Space); }});
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    parts = TbmPlot2DPlotPartsClass();
+    platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+    TbmAxisDlg& dialog = Open();
+    if (way.typed) {
+      dialog.MinEdit().SetFocus();
+      Flush();
+      dialog.MinEdit().SelectAll();
+      plat::input::TypeText(dialog.MinEdit(), "x1");
+    } else {
+      dialog.MinEdit().SetText("x1");
+      dialog.OkBtn().SetFocus();
+    }
+    Flush();
+    way.press(dialog.OkBtn());
+    // Alt+O presses OK once the button has shown itself pressed.
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.Texts().empty(); }, testsupport::kGenerousWaitMs));
+    Flush();
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Invalid value for axis minimum."});
+    EXPECT_TRUE(dialog.Visible()) << "the dialog stays";
+    EXPECT_EQ(dialog.MinEdit().Text(), "x1");
+    if (way.typed && std::string(way.name) != "click") {
+      EXPECT_TRUE(dialog.MinEdit().Focused());
+    }
+    EXPECT_EQ(parts.XAxis.Min, 0);
+    EXPECT_EQ(parts.XAxis.Max, 1);
+    plat::DestroyForms();
+    Flush();
+  }
 }
 
 TEST_F(AxisDialogTest, AnAxisWithIntervalLabelsOpensWithItsScaleTickReferenceAndRangeControlsDisabled) {

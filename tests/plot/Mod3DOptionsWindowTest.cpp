@@ -13,7 +13,10 @@
 #include "plot/forms/mod3d.h"
 #include "plot/forms/bmStyleDlgs.h"
 #include "plot/forms/mod3do.h"
+#include "tests/platform/AnsweredMessageBoxes.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/GenerousWait.h"
 
 namespace {
 
@@ -256,6 +259,33 @@ TEST_F(Mod3DOptionsWindow, RefusedTextsKeepThePlotsValueAndShowIt) {
   });
   EXPECT_EQ(plot.Rho(), 20);
   EXPECT_EQ(plot.Settings().alpha, 35);
+}
+
+// "far" typed in Rho and OK pressed by every way there is: one box, as the
+// text is checked once, and the plot keeps its viewing distance.
+TEST_F(Mod3DOptionsWindow, OneTextThatIsNoNumberIsOneBoxByEveryWayOfPressingOk) {
+  for (const auto& way : platform_test::WaysOfPressingOk()) {
+    SCOPED_TRACE(way.name);
+    TMod3DPlt& plot = Run();
+    platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+    Options([&](TMod3dOF& form) {
+      auto& rho = Named<plat::Edit>(form, "RhoEdit");
+      rho.SetFocus();
+      plat::input::Flush();
+      rho.SelectAll();
+      plat::input::TypeText(rho, "far");
+      way.press(form.OkButton());
+      // OK closes the window once this script ends; Alt+O presses it once
+      // the button has shown itself pressed.
+      EXPECT_TRUE(
+          QTest::qWaitFor([&shown, &form] { return !shown.Texts().empty() || form.GetModalResult() != plat::mrNone; },
+                          testsupport::kGenerousWaitMs));
+    });
+    plat::input::Flush();
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"'far' is not a valid floating point value."});
+    EXPECT_EQ(plot.Rho(), 20);
+    Mod3DRelease();
+  }
 }
 
 TEST_F(Mod3DOptionsWindow, GeneralPutsThePlotsPreserveAspectBackOn) {

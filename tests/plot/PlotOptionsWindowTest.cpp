@@ -19,9 +19,12 @@
 #include "plot/forms/mxploto.h"
 #include "plot/forms/treeo.h"
 #include "shell/Modules.h"
+#include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ArtefactFolder.h"
+#include "tests/support/GenerousWait.h"
 
 namespace {
 
@@ -242,6 +245,31 @@ TEST_F(TreeOptionsTest, TypedPagesAndRowsPerPageAreTakenWithinTheLimitsOnly) {
     EXPECT_EQ(options.PageEdit().Text(), "2");
     EXPECT_EQ(tree->CurrentPage(), 2);
   });
+}
+
+// "two" typed in Page and OK pressed by every way there is: one box, as the
+// text is checked once, and the tree keeps its page.
+TEST_F(TreeOptionsTest, OneTextThatIsNoIntegerIsOneBoxByEveryWayOfPressingOk) {
+  ShowTree(50);
+  for (const auto& way : platform_test::WaysOfPressingOk()) {
+    SCOPED_TRACE(way.name);
+    platform_test::AnsweredMessageBoxes shown(*boxesInstalled.Replaced());
+    Options([&](TTreeOF& options) {
+      options.PageEdit().SetFocus();
+      Flush();
+      options.PageEdit().SelectAll();
+      plat::input::TypeText(options.PageEdit(), "two");
+      way.press(options.OkButton());
+      // OK closes the window once this script ends; Alt+O presses it once
+      // the button has shown itself pressed.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&shown, &options] { return !shown.Texts().empty() || options.GetModalResult() != plat::mrNone; },
+          testsupport::kGenerousWaitMs));
+    });
+    Flush();
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"'two' is not a valid integer value."});
+    EXPECT_EQ(tree->CurrentPage(), 1);
+  }
 }
 
 TEST_F(TreeOptionsTest, TitlesTakeEffectWhenTheirEditsAreLeftOrTheWindowCloses) {

@@ -57,6 +57,7 @@
 #include "rtl/StringList.h"
 #include "tests/platform/AnsweredMessageBoxes.h"
 #include "tests/platform/QtTestSupport.h"
+#include "tests/platform/WindowSystemInput.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShownColumns.h"
@@ -1621,7 +1622,60 @@ TEST_F(MorvapcWindows, AValueOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheFoc
   }
 }
 
-// 99 is out of the prompt's range: Tab, and a click on OK whose
+// "Ok" clicked with a value that the configuration's Listing indent cell
+// refuses: the cell's one box, the focus back in it with the value as typed,
+// and no run (which would take the indent in force, and show the listing).
+TEST_F(MorvapcWindows, ComputeClickedOnAValueACellRefusesReportsItOnceAndRunsNothing) {
+  TMORVAF& main = Start();
+  const int sections = ListingForm()->Model().PageCount();
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF& dialog = *DialogForm();
+  const int row = ClickArgument(dialog, "Listing indent");
+  Control& edit = KeyTarget(dialog);
+  ASSERT_NE(&edit, &dialog.Table());
+  {
+    auto shown = RealBoxes(edit);
+    for (int i = 0; i < 3; ++i) Key(dialog, vk::Back);
+    Type(dialog, "25");
+    platform_test::ClickOnWindow(dialog.ComputeBtn());
+    input::Flush();
+    EXPECT_EQ(shown->Texts(), std::vector<std::string>{"Value is not within required range"});
+  }
+  EXPECT_EQ(ListingForm()->Model().PageCount(), sections) << "a run opened a section";
+  EXPECT_EQ(Config().listingIndent, 8);
+  EXPECT_EQ(DialogForm(), &dialog);
+  EXPECT_EQ(dialog.Table().ActiveRow(), row);
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_EQ(std::string(rtl::Trim(edit.Caption())), "25");
+}
+
+// A value the Listing indent cell refuses is checked when the focus moves on
+// inside the dialog: the user going to the listing window and back meanwhile
+// brings no box (nor a run of boxes pulling the focus back and forth).
+TEST_F(MorvapcWindows, AValueACellRefusesWaitsWhileTheUserIsInAnotherWindow) {
+  TMORVAF& main = Start();
+  main.Menu().Find("Configuration...")->Click();
+  input::Flush();
+  TDialogF& dialog = *DialogForm();
+  ClickArgument(dialog, "Listing indent");
+  Control& edit = KeyTarget(dialog);
+  ASSERT_NE(&edit, &dialog.Table());
+  auto shown = RealBoxes(edit);
+  for (int i = 0; i < 3; ++i) Key(dialog, vk::Back);
+  Type(dialog, "25");
+  ListingForm()->ShowListing();
+  input::Flush();
+  EXPECT_TRUE(shown->Texts().empty());
+  dialog.ShowForm();
+  input::Flush();
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_TRUE(shown->Texts().empty());
+  Key(dialog, vk::Tab);
+  EXPECT_EQ(shown->Texts(), std::vector<std::string>{"Value is not within required range"});
+}
+
+// 99 is out of the prompt's range: Tab, a click on OK, and one whose
 // release comes before the report (the focus has gone to OK, the report is
 // still on its way) all report it once by an error box that takes the focus,
 // and the prompt stays with the 99 in its field to mend.
@@ -1637,6 +1691,7 @@ TEST_F(MorvapcWindows, AnIndentOutOfRangeIsReportedOnceByAnErrorBoxThatTakesTheF
          form.OkBtn().SetFocus();
          input::Click(form.OkBtn());
        }},
+      {"ClickOnOk", [](TGetIntF& form) { platform_test::ClickOnWindow(form.OkBtn()); }},
   };
   Form& owner = CreateForm<Form>("OwnerF");
   for (const Way& way : ways) {

@@ -234,7 +234,7 @@ void TVirBaseEntryField::FocusGained(plat::Control* losing) {
 void TVirBaseEntryField::FocusLost(plat::Control* gaining) {
   TVirBase::FocusLost(gaining);
   carets_.SetSystemCaretActive(false);
-  const bool sameForm = gaining != nullptr && gaining != this && gaining->ParentForm() == ParentForm();
+  const bool sameForm = FocusMovesOnInForm(gaining);
   TVirController* c = Controller();
   const bool special = sameForm && c != nullptr && c->IsSpecialControl(gaining);
   lastGaining_ = gaining;

@@ -123,6 +123,14 @@ class TestForm {
     if (focused) focused->FocusLeft(true, special);
     focused = nullptr;
   }
+  // The focus goes to another window (a message box, another program) and
+  // comes back: the focused field stays the form's.
+  void ToAnotherWindowAndBack() {
+    if (focused == nullptr) return;
+    focused->FocusLeft(false, false);
+    Deliver();
+    focused->FocusEntered();
+  }
   void Post(std::function<void()> message) { queue_.push_back(std::move(message)); }
   void Deliver() {
     while (!queue_.empty()) {

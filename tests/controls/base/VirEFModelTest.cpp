@@ -765,6 +765,25 @@ TEST(EntryFieldValidation, SpecialButtonsDoNotReport) {
   EXPECT_EQ(form.focused, &a);
 }
 
+// A field is checked when the focus moves on from it inside its form: the
+// focus going to another window and back (the box of an OK button's own
+// check, another program) checks nothing, so that it brings no second box.
+TEST(EntryFieldValidation, TheFocusGoingToAnotherWindowChecksNothing) {
+  FakeIntl intl;
+  TestField a(intl), b(intl);
+  TestForm form({&a, &b});
+  a.checkResult = efeOutOfRange;
+  form.Focus(&a);
+  form.ToAnotherWindowAndBack();
+  EXPECT_TRUE(form.controller.errors.empty());
+  EXPECT_FALSE(form.controller.errorPending);
+  EXPECT_EQ(a.LastError(), 0);
+  form.Focus(&b);
+  form.Deliver();
+  EXPECT_EQ(form.controller.errors, std::vector<std::string>{"256 Value is not within required range"});
+  EXPECT_EQ(form.focused, &a);
+}
+
 TEST(EntryFieldValidation, SoftValidationLetsTheFocusGo) {
   FakeIntl intl;
   TestField a(intl), b(intl);
