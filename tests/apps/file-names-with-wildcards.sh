@@ -46,10 +46,13 @@ read -r _ height < <(size_of "$dialog")
 click_at "$dialog" 50 $((height - 57))
 listing=$(window_of '^Report listing$')
 wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard"
+# The listing shows while the run goes on, and its page's editor takes the
+# keyboard when the run ends: keys sent before then copy nothing, so the copy
+# is tried again until the clipboard holds the section.
 copy_section() { xdotool key ctrl+Home ctrl+shift+End ctrl+c; }
 copied() { grep -qF "$1" <<<"$(clipboard)"; }
-copy_section
-wait_until copied 'Standardized matrix' || fail "the listing's section was not copied: $(clipboard)"
+copies() { copy_section; settle; copied "$1"; }
+wait_until copies 'Standardized matrix' || fail "the listing's section was not copied: $(clipboard)"
 clipboard_has_line "Read input from file: $work/what?.qmx" || fail "STAND's section does not name what?.qmx: $(clipboard)"
 copied 'Alabama' || fail "STAND's section does not show the matrix read: $(clipboard)"
 echo "the browse took what?.qmx and STAND read it"
@@ -66,8 +69,7 @@ wait_until has_keyboard "$listing" || fail "the listing did not get the keyboard
 # The loaded section shows; a click on its text gives its editor the keyboard.
 click_at "$listing" 100 100
 printf 'none' | xclip -selection clipboard
-copy_section
-wait_until copied 'its second line' || fail "the listing does not show the section loaded: $(clipboard)"
+wait_until copies 'its second line' || fail "the listing does not show the section loaded: $(clipboard)"
 echo "the Load dialog took a*b.txt"
 
 # ---- File > Notebook > Save...: the name taken asks whether to write over
