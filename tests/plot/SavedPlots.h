@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EmfReader.h"
 #include "rtl/TextFile.h"
 
 namespace savedplots {
@@ -64,12 +65,9 @@ inline bool IsWholePage(const std::string& name, const std::string& bytes) {
            bytes.find("%%EOF", bytes.size() > 64 ? bytes.size() - 64 : 0) != std::string::npos;
   }
   if (name.ends_with(".emf")) {
-    const auto little = [&](std::size_t at) {
-      std::uint32_t value = 0;
-      for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-      return value;
-    };
-    return bytes.size() >= 88 && bytes.compare(40, 4, " EMF") == 0 && little(48) == bytes.size();
+    const emf::Metafile metafile = emf::Parse(bytes);
+    return metafile.wellFormed && metafile.Header().data.size() >= 88 && metafile.Signature() == 0x464D4520u &&
+           metafile.TotalBytes() == bytes.size();
   }
   return false;
 }

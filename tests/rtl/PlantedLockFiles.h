@@ -65,7 +65,7 @@ struct Layout {
 inline void Make(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 inline void Own(const fs::path& path, uid_t owner, unsigned mode) {
-  if (lchown(path.c_str(), owner, owner) != 0) throw std::runtime_error("cannot give away " + path.string());
+  testsupport::GiveTo(path, {owner, owner});
   if (!fs::is_symlink(path)) fs::permissions(path, fs::perms(mode));
 }
 

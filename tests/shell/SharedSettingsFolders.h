@@ -6,13 +6,9 @@
 // it. The other user is the unprivileged one of Unprivileged.h, whom only
 // root can make an owner.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "tests/support/Unprivileged.h"
 
@@ -44,11 +40,9 @@ inline bool CanLayOut(const SharedSettingsCase& c) {
   return c.layout == SharedLayout::OwnLink || testsupport::RunningAsRoot();
 }
 
-// Makes `path` another user's when the case asks for it.
+// Makes `path` another user's.
 inline void OwnedByAnotherUser(const std::filesystem::path& path) {
-  const testsupport::UserIds other = testsupport::UnprivilegedIds();
-  if (lchown(path.c_str(), other.uid, other.gid) != 0)
-    throw std::filesystem::filesystem_error("lchown", path, std::error_code(errno, std::generic_category()));
+  testsupport::GiveTo(path, testsupport::UnprivilegedIds());
 }
 
 // Lays the case out with `home` as the settings home; returns the planted

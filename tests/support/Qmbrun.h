@@ -27,6 +27,14 @@
 
 namespace qmbtest {
 
+// Small inputs that runs share: a rectangular matrix every module reads, an
+// earlier result for a run to write over or append to, and two small trees
+// (a plot of two pages).
+inline constexpr char kSmallMatrix[] = "1 3 2 0\r\n1 2\r\n3 4\r\n5 7\r\n";
+inline constexpr char kEarlierResult[] = "\" an earlier result\r\n1 1 1 0\r\n5\r\n";
+inline constexpr char kTwoSmallTrees[] =
+    "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n";
+
 struct Outcome {
   int status;       // the exit status; -1 when the program did not exit
   std::string out;  // the listing as a listing file holds it (CR LF line ends)

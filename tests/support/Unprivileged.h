@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
@@ -30,6 +32,13 @@ inline UserIds UnprivilegedIds() {
   if (!RunningAsRoot()) return {geteuid(), getegid()};
   const passwd* nobody = getpwnam("nobody");
   return nobody != nullptr ? UserIds{nobody->pw_uid, nobody->pw_gid} : UserIds{65534, 65534};
+}
+
+// Makes the file or folder (a link itself, not what it leads to) the user's
+// with these ids; only root may. Throws when it cannot.
+inline void GiveTo(const std::filesystem::path& path, UserIds user) {
+  if (lchown(path.c_str(), user.uid, user.gid) != 0)
+    throw std::filesystem::filesystem_error("lchown", path, std::error_code(errno, std::generic_category()));
 }
 
 // Gives the folder and all it holds to the unprivileged user (nothing to do

@@ -39,11 +39,15 @@
 #include "rtl/TextFile.h"
 #include "tests/plot/SavedPlots.h"
 #include "tests/support/ArtefactFolder.h"
+#include "tests/support/Qmbrun.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qmbtest::kEarlierResult;
+using qmbtest::kSmallMatrix;
+using qmbtest::kTwoSmallTrees;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
@@ -445,11 +449,7 @@ TEST_P(FaultWalk, EachFaultLeavesWholeFilesAndTheNextRunEndsWell) {
   }
 }
 
-const char kIn[] = "1 3 2 0\r\n1 2\r\n3 4\r\n5 7\r\n";
-const char kOld[] = "\" an earlier result\r\n1 1 1 0\r\n5\r\n";
 const char kCorr[] = "3 3 3 0\r\n1\r\n0.5 1\r\n0.2 0.3 1\r\n";
-const char kTwoTrees[] =
-    "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n";
 const char kOldSettings[] =
     "[Config]\r\nFileFormat=e12.5\r\nListingFormat=10.3f\r\nListingIndent=4\r\nDefaultDir=/tmp/\r\n"
     "OverWrite=A\r\nEditor=mvedit --wide\r\n[MainWindow]\r\nPage=1\r\n[Mvedit]\r\nFontFace=Courier New\r\n"
@@ -479,8 +479,8 @@ std::vector<Walk> Walks() {
       {.name = "TwoOutputsOverOldFiles",
        .files = {{"corr.qmx", kCorr},
                  {"run.qmb", "*EIGEN O=corr.qmx N=3 R=vec.qmx VAL=val.qmx\r\n"},
-                 {"vec.qmx", kOld},
-                 {"val.qmx", std::string(kOld) + "\r\n"}},
+                 {"vec.qmx", kEarlierResult},
+                 {"val.qmx", std::string(kEarlierResult) + "\r\n"}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"vec.qmx", "val.qmx"},
        .oneCommit = true,
@@ -490,23 +490,23 @@ std::vector<Walk> Walks() {
              fs::permissions(work / "val.qmx", fs::perms(0640));
            }},
       {.name = "AppendToAFile",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kAppend}, {"app.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kAppend}, {"app.qmx", kEarlierResult}},
        .arguments = "run.qmb",
        .outputs = {"app.qmx"},
        .appends = true},
       {.name = "AppendToNoFile",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kAppend}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kAppend}},
        .arguments = "run.qmb",
        .outputs = {"app.qmx"},
        .appends = true},
       {.name = "WriteInPlaceAsAUser",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kStand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kStand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"shut/f.qmx"},
        .unprivileged = true,
        .prepare = [](const fs::path& work) { fs::permissions(work / "shut", fs::perms(0555)); }},
       {.name = "ReadOnlyFileAsAUser",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kStand + "ro.qmx\r\n"}, {"ro.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kStand + "ro.qmx\r\n"}, {"ro.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"ro.qmx"},
        .status = 1,
@@ -514,7 +514,7 @@ std::vector<Walk> Walks() {
        .unprivileged = true,
        .prepare = [](const fs::path& work) { fs::permissions(work / "ro.qmx", fs::perms(0444)); }},
       {.name = "UnreadableFileInPlaceAsAUser",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kStand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kStand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"shut/f.qmx"},
        .status = 1,
@@ -526,23 +526,25 @@ std::vector<Walk> Walks() {
              fs::permissions(work / "shut", fs::perms(0555));
            }},
       {.name = "OverwriteThroughALinkToAFolder",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kStand + "share/sub/out.qmx\r\n"}, {"victim/dir/out.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix},
+                 {"run.qmb", kStand + "share/sub/out.qmx\r\n"},
+                 {"victim/dir/out.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"victim/dir/out.qmx"},
        .status = 1,
        .says = "(Permission denied: link share/sub)",
        .prepare = [](const fs::path& work) { LinkOfAnotherUserInASharedFolder(work, "sub", "victim/dir"); }},
       {.name = "AppendThroughALinkToAFolder",
-       .files = {{"in.qmx", kIn},
+       .files = {{"in.qmx", kSmallMatrix},
                  {"run.qmb", "*CONFIG OW=A\r\n" + kStand + "share/sub/out.qmx\r\n"},
-                 {"victim/dir/out.qmx", kOld}},
+                 {"victim/dir/out.qmx", kEarlierResult}},
        .arguments = "run.qmb",
        .outputs = {"victim/dir/out.qmx"},
        .status = 1,
        .says = "(Permission denied: link share/sub)",
        .prepare = [](const fs::path& work) { LinkOfAnotherUserInASharedFolder(work, "sub", "victim/dir"); }},
       {.name = "AnotherUsersFileInASharedFolder",
-       .files = {{"in.qmx", kIn}, {"run.qmb", kStand + "st/pl.qmx\r\n"}, {"st/pl.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", kStand + "st/pl.qmx\r\n"}, {"st/pl.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"st/pl.qmx"},
        .status = 1,
@@ -555,7 +557,7 @@ std::vector<Walk> Walks() {
   };
 #ifdef EDITOR_SAVE
   walks.push_back({.name = "DataEditorSave",
-                   .files = {{"m.qmx", kIn}},
+                   .files = {{"m.qmx", kSmallMatrix}},
                    .arguments = "m.qmx 42",
                    .outputs = {"m.qmx"},
                    .program = Program::EditorSave,
@@ -573,7 +575,7 @@ std::vector<Walk> Walks() {
 #ifdef MORVA_WITH_WINDOWS
   const std::string kTreeRun = "*TREE O=t2.qmx\r\n";
   walks.push_back({.name = "TwoPagePlot",
-                   .files = {{"t2.qmx", kTwoTrees},
+                   .files = {{"t2.qmx", kTwoSmallTrees},
                              {"run.qmb", kTreeRun},
                              {"pics/Tree-1-1.png", "an earlier picture"},
                              {"pics/Tree-1-2.png", "another earlier picture"}},
@@ -581,15 +583,16 @@ std::vector<Walk> Walks() {
                    .outputs = {"pics/Tree-1-1.png", "pics/Tree-1-2.png"},
                    .oneCommit = true});
   // One document of both pages, written over an earlier one.
-  walks.push_back({.name = "TwoPagePlotAsOnePdf",
-                   .files = {{"t2.qmx", kTwoTrees}, {"run.qmb", kTreeRun}, {"pics/Tree-1.pdf", "an earlier document"}},
-                   .arguments = "--overwrite --plots pics --plot-format pdf run.qmb",
-                   .outputs = {"pics/Tree-1.pdf"},
-                   .oneCommit = true});
+  walks.push_back(
+      {.name = "TwoPagePlotAsOnePdf",
+       .files = {{"t2.qmx", kTwoSmallTrees}, {"run.qmb", kTreeRun}, {"pics/Tree-1.pdf", "an earlier document"}},
+       .arguments = "--overwrite --plots pics --plot-format pdf run.qmb",
+       .outputs = {"pics/Tree-1.pdf"},
+       .oneCommit = true});
   // Metafiles here, pictures above: the writes of both libraries are walked,
   // and a metafile is made more quickly.
   walks.push_back({.name = "TwoPagePlotIntoAWriteOnlyFolder",
-                   .files = {{"t2.qmx", kTwoTrees}, {"run.qmb", kTreeRun}},
+                   .files = {{"t2.qmx", kTwoSmallTrees}, {"run.qmb", kTreeRun}},
                    .arguments = "--overwrite --plots wo --plot-format emf run.qmb",
                    .outputs = {"wo/Tree-1-1.emf", "wo/Tree-1-2.emf"},
                    .oneCommit = true,
@@ -599,7 +602,7 @@ std::vector<Walk> Walks() {
                      Own(work / "wo", false, 0300);
                    }});
   walks.push_back({.name = "PlotsThroughALinkInASharedFolder",
-                   .files = {{"t2.qmx", kTwoTrees},
+                   .files = {{"t2.qmx", kTwoSmallTrees},
                              {"run.qmb", kTreeRun},
                              {"victim/pl/Tree-1-1.png", "an earlier picture"},
                              {"victim/pl/Tree-1-2.png", "another earlier picture"}},
@@ -627,7 +630,7 @@ TEST(PageSetsAtOnce, APageListedAsSavedStaysThere) {
   const auto run = [&](int round, int number, const std::string& stop) {
     const fs::path folder = root / ("run-" + std::to_string(round) + "-" + std::to_string(number));
     fs::create_directories(folder);
-    std::ofstream(folder / "t2.qmx", std::ios::binary) << kTwoTrees;
+    std::ofstream(folder / "t2.qmx", std::ios::binary) << kTwoSmallTrees;
     std::ofstream(folder / "run.qmb", std::ios::binary) << "*TREE O=t2.qmx\r\n*TREE O=t2.qmx\r\n";
     const std::string command = "cd '" + folder.string() + "' && env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME='" +
                                 (folder / "config").string() + "' SOURCE_DATE_EPOCH=0 ASAN_OPTIONS=detect_leaks=0 " +

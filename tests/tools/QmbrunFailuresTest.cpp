@@ -89,13 +89,12 @@ struct Case {
 
 // A rectangular matrix any module can read; the command after a failing one
 // reads it.
-const std::pair<std::string, std::string> kIn = {"in.qmx", "1 3 2 0\r\n1 2\r\n3 4\r\n5 7\r\n"};
-const std::pair<std::string, std::string> kOld = {"old.qmx", "\" an earlier result\r\n1 1 1 0\r\n5\r\n"};
+const std::pair<std::string, std::string> kIn = {"in.qmx", qmbtest::kSmallMatrix};
+const std::pair<std::string, std::string> kOld = {"old.qmx", qmbtest::kEarlierResult};
 const std::string kNext = "*OUTPUT O=in.qmx\r\n";
 // Two small trees, a plot of two pages; a picture in the place of the first,
 // and a link in the place of the second to a file elsewhere.
-const std::pair<std::string, std::string> kTwoTrees = {
-    "t2.qmx", "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n"};
+const std::pair<std::string, std::string> kTwoTrees = {"t2.qmx", qmbtest::kTwoSmallTrees};
 const std::pair<std::string, std::string> kOldPicture = {"pics/Tree-1-1.png", "an earlier picture"};
 const std::pair<std::string, std::string> kElsewhere = {"elsewhere.png", "a picture kept elsewhere"};
 const std::pair<std::string, std::string> kPictureLink = {"pics/Tree-1-2.png", "../elsewhere.png"};

@@ -13,15 +13,7 @@
 #include "tests/support/Qmbrun.h"
 #include "tests/support/Unprivileged.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Two small trees: a plot of two pages.
-const char kTwoTrees[] =
-    "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n";
-
-}  // namespace
 
 TEST(QmbrunLockFiles, PlotsIntoAFolderWithAPlantedLockFileAreSavedAndItIsNamed) {
   if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "only root can plant files of another user";
@@ -31,7 +23,7 @@ TEST(QmbrunLockFiles, PlotsIntoAFolderWithAPlantedLockFileAreSavedAndItIsNamed) 
   for (std::size_t i = 0; i < plants.size(); ++i) {
     SCOPED_TRACE(plants[i].name);
     const fs::path folder = qmbtest::FreshFolder(fs::path("tools") / "lock-files" / std::to_string(i));
-    plantedlocks::Make(folder / "t2.qmx", kTwoTrees);
+    plantedlocks::Make(folder / "t2.qmx", qmbtest::kTwoSmallTrees);
     plantedlocks::Make(folder / "run.qmb", "*TREE O=t2.qmx\r\n");
     testsupport::HandOver(folder);
     const plantedlocks::Layout at = plantedlocks::MakeLayout(folder);

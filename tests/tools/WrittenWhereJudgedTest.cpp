@@ -42,20 +42,19 @@
 #include "rtl/TextFile.h"
 #include "tests/plot/SavedPlots.h"
 #include "tests/support/ArtefactFolder.h"
+#include "tests/support/Qmbrun.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qmbtest::kEarlierResult;
+using qmbtest::kSmallMatrix;
+using qmbtest::kTwoSmallTrees;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 std::string Fixture(const std::string& name) { return rtl::ReadWholeFile(std::string(MORVA_FIXTURES) + "/" + name); }
-
-const char kIn[] = "1 3 2 0\r\n1 2\r\n3 4\r\n5 7\r\n";
-const char kOld[] = "\" an earlier result\r\n1 1 1 0\r\n5\r\n";
-const char kTwoTrees[] =
-    "5 3L 2 0\r\nA B C\r\n1 1.0\r\n2 2.0\r\n3\r\n5 4L 2 0\r\nP Q R S\r\n1 1.0\r\n2 3.0\r\n3 2.0\r\n4\r\n";
 
 // Makes the files of a run in its folder.
 void MakeFiles(const fs::path& folder, const Files& files) {
@@ -65,15 +64,12 @@ void MakeFiles(const fs::path& folder, const Files& files) {
   }
 }
 
-// Runs qmbrun in the folder, behind `before` (a tracer, a user's ids); its
-// exit status, and its listing in out.txt.
-int RunQmbrun(const fs::path& folder, const std::string& before, const std::string& arguments) {
-  const std::string command = "cd '" + folder.string() + "' && env -u XDG_RUNTIME_DIR XDG_CONFIG_HOME='" +
-                              (folder / "config").string() + "' SOURCE_DATE_EPOCH=0 TMPDIR='" +
-                              (folder / "tmp").string() + "' ASAN_OPTIONS=detect_leaks=0 " + before + " '" + QMBRUN +
-                              "' " + arguments + " >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs qmbrun in the folder as qmbtest::Run does, its temporary folder
+// folder/tmp, behind `before` (a tracer, a user's ids), under which the leak
+// checker cannot work.
+qmbtest::Outcome RunQmbrun(const fs::path& folder, const std::string& before, const std::string& arguments) {
+  return qmbtest::Run(folder, arguments,
+                      "TMPDIR='" + (folder / "tmp").string() + "' ASAN_OPTIONS=detect_leaks=0 " + before);
 }
 
 // ---- Traced ----
@@ -179,7 +175,8 @@ TEST_P(OpenedOnce, EachTemporaryFileIsOpenedOnceAndEachOutputForWritingAtMostOnc
   const std::string tracer =
       "strace -f -ff -qq -y -s 4096 -e trace=open,openat,openat2,creat,unlink,unlinkat,rename,renameat,renameat2 -o '" +
       (traces / "log").string() + "' " + asUser;
-  ASSERT_EQ(RunQmbrun(folder, tracer, run.arguments), 0) << rtl::ReadWholeFile((folder / "err.txt").string());
+  const qmbtest::Outcome outcome = RunQmbrun(folder, tracer, run.arguments);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
 
   std::vector<Call> calls;
   for (const auto& log : fs::directory_iterator(traces)) {
@@ -187,9 +184,7 @@ TEST_P(OpenedOnce, EachTemporaryFileIsOpenedOnceAndEachOutputForWritingAtMostOnc
   }
   const fs::path real = fs::canonical(folder);
   std::vector<std::string> outputs = run.outputs;
-  for (const std::string& page : savedplots::SavedFiles(rtl::ReadWholeFile((folder / "out.txt").string()))) {
-    outputs.push_back(page);
-  }
+  for (const std::string& page : savedplots::SavedFiles(outcome.raw)) outputs.push_back(page);
   ASSERT_FALSE(outputs.empty());
 
   std::map<std::string, std::vector<std::string>> madeBeside;  // each file's opens: their flags
@@ -224,19 +219,21 @@ std::vector<TracedRun> TracedRuns() {
   const std::string stand = "*STAND O=in.qmx R=";
   std::vector<TracedRun> runs = {
       {.name = "NewMatrixFile",
-       .files = {{"in.qmx", kIn}, {"run.qmb", stand + "new.qmx\r\n"}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", stand + "new.qmx\r\n"}},
        .arguments = "run.qmb",
        .outputs = {"new.qmx"}},
       {.name = "MatrixFileWrittenOver",
-       .files = {{"in.qmx", kIn}, {"run.qmb", stand + "old.qmx\r\n"}, {"old.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", stand + "old.qmx\r\n"}, {"old.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"old.qmx"}},
       {.name = "MatrixFileAppendedTo",
-       .files = {{"in.qmx", kIn}, {"run.qmb", "*CONFIG OW=A\r\n" + stand + "app.qmx\r\n"}, {"app.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix},
+                 {"run.qmb", "*CONFIG OW=A\r\n" + stand + "app.qmx\r\n"},
+                 {"app.qmx", kEarlierResult}},
        .arguments = "run.qmb",
        .outputs = {"app.qmx"}},
       {.name = "MatrixFileWrittenInPlace",
-       .files = {{"in.qmx", kIn}, {"run.qmb", stand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kOld}},
+       .files = {{"in.qmx", kSmallMatrix}, {"run.qmb", stand + "shut/f.qmx\r\n"}, {"shut/f.qmx", kEarlierResult}},
        .arguments = "--overwrite run.qmb",
        .outputs = {"shut/f.qmx"},
        .unprivileged = true,
@@ -364,8 +361,8 @@ TEST(LinkExchange, NothingIsWrittenOutsideTheFolderThatWasJudged) {
   constexpr int kRounds = 50;
   const testsupport::UserIds user = testsupport::UnprivilegedIds();
   const fs::path base = testsupport::FreshArtefactFolder(fs::path("tools") / "link-exchange");
-  MakeFiles(base, {{"in.qmx", kIn},
-                   {"t2.qmx", kTwoTrees},
+  MakeFiles(base, {{"in.qmx", kSmallMatrix},
+                   {"t2.qmx", kTwoSmallTrees},
                    {"tree.qmb", "*TREE O=t2.qmx\r\n"},
                    {"matrix.qmb",
                     "*STAND O=in.qmx R=share/sub/out.qmx\r\n*CONFIG OW=A\r\n"
@@ -382,7 +379,7 @@ TEST(LinkExchange, NothingIsWrittenOutsideTheFolderThatWasJudged) {
   const std::map<std::string, std::string> victim = Held(base / "victim");
 
   // A run without the other user gives the matrix file a run writes.
-  ASSERT_EQ(RunQmbrun(base, "", "--overwrite matrix.qmb"), 0);
+  ASSERT_EQ(RunQmbrun(base, "", "--overwrite matrix.qmb").status, 0);
   const std::string standardised = rtl::ReadWholeFile((base / "share" / "sub" / "out.qmx").string());
 
   const int share = open((base / "share").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -409,13 +406,13 @@ TEST(LinkExchange, NothingIsWrittenOutsideTheFolderThatWasJudged) {
   for (int round = 1; round <= kRounds && !HasFailure(); ++round) {
     for (const auto& [kind, arguments] : kinds) {
       SCOPED_TRACE(kind + " in round " + std::to_string(round));
-      if (RunQmbrun(base, "", arguments) != 0) {
-        const std::string said = rtl::ReadWholeFile((base / "err.txt").string());
-        EXPECT_NE(said.find("share/sub"), std::string::npos) << "a failure that is no refusal:\n" << said;
+      const qmbtest::Outcome outcome = RunQmbrun(base, "", arguments);
+      if (outcome.status != 0) {
+        EXPECT_NE(outcome.err.find("share/sub"), std::string::npos) << "a failure that is no refusal:\n" << outcome.err;
         continue;
       }
       ++written[kind];
-      for (const std::string& page : savedplots::SavedFiles(rtl::ReadWholeFile((base / "out.txt").string()))) {
+      for (const std::string& page : savedplots::SavedFiles(outcome.raw)) {
         const std::string entry = fs::path(page).filename().string();
         EXPECT_TRUE(savedplots::IsWholePage(entry, ContentIn(folder, entry).value_or("")))
             << page << " listed as saved";
